@@ -1,0 +1,52 @@
+// The ANSI console driver: turns the bytes a program writes to standard
+// output into changes of the text screen, as DOS's ANSI.SYS and the BBS art
+// viewers do. It never writes to the terminal: it only changes cells, the
+// cursor and its own attribute.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dos {
+
+// The screen the interpreter draws on; the cursor is shared with the
+// console.
+struct AnsiTarget {
+  uint16_t* cells;  // 80 columns by at least `rows` rows
+  int rows;         // rows of the mode shown; scrolling happens at the last
+  int* x;           // cursor column, 0-based
+  int* y;           // cursor row, 0-based
+  void (*bell)();   // BEL; may be null
+};
+
+class AnsiInterpreter {
+ public:
+  // The attribute plain text is written in until a colour sequence
+  // changes it.
+  explicit AnsiInterpreter(uint8_t attr = 0x07) { reset(attr); }
+  void reset(uint8_t attr);
+  void feed(AnsiTarget& target, const uint8_t* bytes, std::size_t n);
+  void feed(AnsiTarget& target, uint8_t byte) { feed(target, &byte, 1); }
+  uint8_t attr() const { return attr_; }
+  bool wrap() const { return wrap_; }
+
+ private:
+  enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
+  void csi_dispatch(AnsiTarget& t, uint8_t final);
+  void sgr(int value);
+  void put(AnsiTarget& t, uint8_t ch);
+  void newline(AnsiTarget& t);
+  void scroll_up(AnsiTarget& t);
+
+  State state_ = State::Ground;
+  uint8_t attr_ = 0x07;
+  bool wrap_ = true;          // ESC[?7h / ESC[?7l
+  bool private_ = false;      // the sequence began with '?' (or another marker)
+  bool bad_ = false;          // broken sequence: swallowed whole
+  static constexpr int kMaxParams = 16;
+  int params_[kMaxParams] = {};
+  int nparams_ = 0;
+  int saved_x_ = 0, saved_y_ = 0;
+};
+
+}  // namespace dos

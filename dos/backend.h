@@ -1,0 +1,60 @@
+// The narrow interface between the DOS machine and what shows it: a real
+// terminal, or the headless back end that tests drive. A back end sees only
+// the screen state (video memory, mode, cursor, pointer), never what a
+// program wrote; input it receives goes into the keyboard buffer and the
+// mouse driver through the feed functions below.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+struct Screen {
+  const uint16_t* cells;  // VIDEO_COLS x VIDEO_ROWS words
+  int rows;               // rows the mode shows: 25 or 50
+  int cursor_col;         // 1-based screen coordinates
+  int cursor_row;
+  int cursor_shape;  // _NOCURSOR, _SOLIDCURSOR, _NORMALCURSOR
+  bool pointer_shown;
+  int pointer_col;  // 1-based text cell under the mouse pointer
+  int pointer_row;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Called at every delay, key and mouse poll, before a child starts and at
+  // exit: the moments a DOS program's output would be seen.
+  virtual void present(const Screen& screen) = 0;
+  // Waits until input arrives or timeout_ms pass (-1: until input; 0: just
+  // look), feeding what arrived into the keyboard buffer and the mouse.
+  virtual void wait(int timeout_ms) = 0;
+  // Monotonic milliseconds (virtual in the headless back end).
+  virtual uint64_t now_ms() = 0;
+  // Runs an already validated program file and waits; -1 when it cannot run.
+  virtual int spawn(const char* path, const char* const argv[]) = 0;
+  virtual void bell() = 0;
+  // Whether a mouse driver is installed (the terminal reports the mouse).
+  virtual bool mouse_present() = 0;
+  virtual unsigned long far_free() = 0;
+  virtual unsigned long near_free() = 0;
+};
+
+// Input from a back end.
+void feed_key(uint8_t byte);
+void feed_extended(uint8_t scan);  // 0 then scan
+// Pointer at a text cell (1-based) of the shown mode, with the button word
+// (bit 0 left, bit 1 right, bit 2 middle).
+void feed_mouse(int col, int row, int buttons);
+// Pointer in driver coordinates (8 per cell).
+void feed_mouse_px(int x, int y, int buttons);
+
+// Installs a back end for the program's run (nullptr to remove). The machine
+// starts in mode 3 with a blank screen and the given start-up attribute.
+void attach(Backend* backend, uint8_t startup_attr = 0x07);
+
+// Runs a program's main on the real terminal: sets the terminal up, restores
+// it on every way out, and returns the program's exit code.
+int run_on_terminal(int (*program)());
+
+}  // namespace dos
