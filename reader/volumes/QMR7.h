@@ -26,11 +26,11 @@ inline constexpr int LongestItem[MENUS] = {33, 14, 13, 14, 16, 23};
 
 // Item texts: titles and credit lines, the volume's table of contents.
 inline constexpr const char* SELStrings[MENUS][8] = {
-    {"Menu 1 item 1", "Menu 1 item 2", "Menu 1 item 3", "", "", "", "", ""},
+    {"Editorial: The Lamps of Issue Six", "Staff, Credits and Thanks", "How to Send Us Your Work", "", "", "", "", ""},
     {"by Cinder/QM", "by Halcyon", "by Mothlight", "by Vex [QM]", "by Tallow Jack", "by Ordinal", "by Kestrel", "by Lumen & Vex"},
     {"by Soot", "by Ferrous", "by Marrowind", "by Quiet Ray", "by Glasswing", "by Halcyon", "by Umber Fox", "by Cobalt Sky"},
-    {"Menu 4 item 1", "Menu 4 item 2", "Menu 4 item 3", "Menu 4 item 4", "Menu 4 item 5", "", "", ""},
-    {"Menu 5 item 1", "Menu 5 item 2", "Menu 5 item 3", "Menu 5 item 4", "Menu 5 item 5", "", "", ""},
+    {"Night Bus", "Carrier Lost", "Node Two", "Glass Harbour", "The Moth Choir", "", "", ""},
+    {"Inventory", "Channel Three", "Paper Lanterns", "Laundromat, 3 AM", "The Last Page", "", "", ""},
     {"by Ordinal [QM]", "by Kestrel [Ashfall]", "by Soot [Ashfall]", "by Vex [QM/Paperkite]", "by Cinder [Paperkite]", "by Halcyon [QM]", "by Mothlight [Ashfall]", "by Cobalt Sky [Ashfall]"},
 };
 
