@@ -1,0 +1,37 @@
+# Turns a rendered picture (160 bytes a row, character then attribute) into
+# the initializer of an 8000-byte image table. The art keeps to rows 1 to 25;
+# rows past that, and rows the art did not reach, are blank cells (a space in
+# light grey on black). Without an input file the whole image is blank.
+#   cmake -DIN=<file.bin or empty> -DOUT=<file.inc> -P bin2inc.cmake
+set(row_bytes 160)
+set(art_bytes 4000)
+set(image_bytes 8000)
+
+set(hex "")
+if(IN AND EXISTS "${IN}")
+  file(READ "${IN}" hex HEX)
+  string(LENGTH "${hex}" n)
+  math(EXPR n "${n} / 2")
+  if(n GREATER art_bytes)
+    math(EXPR keep "${art_bytes} * 2")
+    string(SUBSTRING "${hex}" 0 ${keep} hex)
+    set(n ${art_bytes})
+  endif()
+  math(EXPR odd "${n} % 2")
+  if(odd)
+    message(FATAL_ERROR "${IN}: odd length ${n}, not (character, attribute) pairs")
+  endif()
+else()
+  set(n 0)
+endif()
+
+math(EXPR blanks "(${image_bytes} - ${n}) / 2")
+string(REPEAT "2007" ${blanks} pad)
+string(APPEND hex "${pad}")
+
+# One image row of source per line.
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${hex}")
+string(REGEX REPLACE "((0x..,){160})" "\\1\n" body "${body}")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
