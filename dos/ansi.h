@@ -31,18 +31,26 @@ class AnsiInterpreter {
   bool wrap() const { return wrap_; }
 
  private:
-  enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
+  enum class State : uint8_t { Ground, Escape, EscapeIntermediate, Csi, String, StringEscape };
   void csi_dispatch(AnsiTarget& t, uint8_t final);
   void sgr(int value);
+  void update_attr();
   void put(AnsiTarget& t, uint8_t ch);
+  void control(AnsiTarget& t, uint8_t b);
+  static bool is_control(uint8_t b);
+  int param(int i, int fallback) const;
+  void erase(AnsiTarget& t, int from, int to);
   void newline(AnsiTarget& t);
   void scroll_up(AnsiTarget& t);
 
   State state_ = State::Ground;
   uint8_t attr_ = 0x07;
-  bool wrap_ = true;          // ESC[?7h / ESC[?7l
-  bool private_ = false;      // the sequence began with '?' (or another marker)
-  bool bad_ = false;          // broken sequence: swallowed whole
+  // The pen: the attribute is made from these.
+  uint8_t fg_ = 7, bg_ = 0;
+  bool bold_ = false, blink_ = false, reverse_ = false, conceal_ = false;
+  bool wrap_ = true;      // ESC[?7h / ESC[?7l
+  bool private_ = false;  // the sequence began with '?' (or another marker)
+  bool bad_ = false;      // broken sequence: swallowed whole
   static constexpr int kMaxParams = 16;
   int params_[kMaxParams] = {};
   int nparams_ = 0;
