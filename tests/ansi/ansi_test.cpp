@@ -1,0 +1,157 @@
+// The ANSI console driver: what a byte string does to the cells and cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/ansi.h"
+#include "tools/ansi2bin/sauce.h"
+
+namespace {
+
+struct Page {
+  explicit Page(int rows_) : rows(rows_), cells(std::size_t(80) * rows_, uint16_t(0x0720)) {}
+  int rows;
+  std::vector<uint16_t> cells;
+  int x = 0, y = 0;
+  int bells = 0;
+  uint16_t at(int col, int row) const { return cells[std::size_t(row - 1) * 80 + (col - 1)]; }
+  std::string text(int row, int col1, int col2) const {
+    std::string s;
+    for (int c = col1; c <= col2; ++c) s += char(at(c, row) & 0xFF);
+    return s;
+  }
+};
+
+int g_bells = 0;
+
+Page render(const std::string& bytes, int rows = 25, uint8_t attr = 0x07) {
+  Page p(rows);
+  dos::AnsiTarget t{p.cells.data(), rows, &p.x, &p.y, [] { ++g_bells; }};
+  dos::AnsiInterpreter ansi(attr);
+  ansi.feed(t, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return p;
+}
+
+struct CellCase {
+  const char* name;
+  std::string bytes;
+  int col, row;  // a cell to look at
+  uint16_t cell;
+  int cur_x, cur_y;  // cursor afterwards, 1-based
+};
+
+class Cells : public testing::TestWithParam<CellCase> {};
+
+TEST_P(Cells, RenderAsDosConsole) {
+  const CellCase& c = GetParam();
+  Page p = render(c.bytes);
+  EXPECT_EQ(p.at(c.col, c.row), c.cell) << std::hex << p.at(c.col, c.row);
+  EXPECT_EQ(p.x + 1, c.cur_x);
+  EXPECT_EQ(p.y + 1, c.cur_y);
+}
+
+const std::string E = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ansi, Cells,
+    testing::Values(
+        CellCase{"plain", "AB", 2, 1, 0x0742, 3, 1},
+        CellCase{"bold_yellow", E + "[1;33mY", 1, 1, 0x0E59, 2, 1},
+        CellCase{"blue_on_red_blink", E + "[5;34;41mQ", 1, 1, 0xC151, 2, 1},
+        CellCase{"reset_defaults", E + "[1;31m" + E + "[mZ", 1, 1, 0x075A, 2, 1},
+        CellCase{"sgr_zero_semicolon", E + "[1;31m" + E + "[0;mZ", 1, 1, 0x075A, 2, 1},
+        CellCase{"reverse", E + "[0;7mR", 1, 1, 0x7052, 2, 1},
+        CellCase{"bright_fg_90s", E + "[92mG", 1, 1, 0x0A47, 2, 1},
+        CellCase{"position", E + "[5;10HP", 10, 5, 0x0750, 11, 5},
+        CellCase{"position_clamped", E + "[99;99H", 80, 25, 0x0720, 80, 25},
+        CellCase{"forward_clamped_at_80", E + "[200CX", 80, 1, 0x0758, 1, 2},
+        CellCase{"up_stops_at_top", E + "[3;1H" + E + "[9AU", 1, 1, 0x0755, 2, 1},
+        CellCase{"back", "ABC" + E + "[2DX", 2, 1, 0x0758, 3, 1},
+        CellCase{"save_restore", E + "[s" + E + "[10;10H" + E + "[uS", 1, 1, 0x0753, 2, 1},
+        CellCase{"col80_moves_on_at_once", E + "[1;80HZ", 80, 1, 0x075A, 1, 2},
+        CellCase{"wrap_off_stays", E + "[?7l" + E + "[1;80HZW", 80, 1, 0x0757, 80, 1},
+        CellCase{"lf_returns_too", "AB\nC", 1, 2, 0x0743, 2, 2},
+        CellCase{"cr_lf", "AB\r\nC", 1, 2, 0x0743, 2, 2},
+        CellCase{"tab_to_8", "A\tT", 9, 1, 0x0754, 10, 1},
+        CellCase{"backspace", "AB\bX", 2, 1, 0x0758, 3, 1},
+        CellCase{"clear_homes", "ABC" + E + "[2J", 1, 1, 0x0720, 1, 1},
+        CellCase{"clear_takes_attr", E + "[44m" + E + "[2J", 40, 12, 0x1720, 1, 1},
+        CellCase{"erase_line_end", "ABCD" + E + "[1;2H" + E + "[K", 2, 1, 0x0720, 2, 1},
+        CellCase{"erase_keeps_before", "ABCD" + E + "[1;2H" + E + "[K", 1, 1, 0x0741, 2, 1},
+        CellCase{"control_glyphs_shown", "\x01\x1a\x0c", 3, 1, 0x070C, 4, 1},
+        CellCase{"high_bytes_shown", "\xdb\xfa", 2, 1, 0x07FA, 3, 1},
+        CellCase{"unknown_csi_swallowed", E + "[6nX", 1, 1, 0x0758, 2, 1},
+        CellCase{"osc_title_swallowed", E + "]0;evil title\aX", 1, 1, 0x0758, 2, 1},
+        CellCase{"osc_st_swallowed", E + "]52;c;ZXZpbA==" + E + "\\X", 1, 1, 0x0758, 2, 1},
+        CellCase{"dcs_swallowed", E + "Pq#0;2;0;0;0" + E + "\\X", 1, 1, 0x0758, 2, 1},
+        CellCase{"intermediate_swallowed", E + "[1 qX", 1, 1, 0x0758, 2, 1},
+        CellCase{"esc_pair_swallowed", E + "cX", 1, 1, 0x0758, 2, 1},
+        CellCase{"charset_select_swallowed", E + "(0X", 1, 1, 0x0758, 2, 1},
+        CellCase{"huge_param_clamped", E + "[99999999999999999999CX", 80, 1, 0x0758, 1, 2}),
+    [](const testing::TestParamInfo<CellCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST(Ansi, ScrollsAtTheBottomOfTheMode) {
+  std::string s;
+  for (int i = 1; i <= 26; ++i) s += "line " + std::to_string(i) + "\r\n";
+  Page p = render(s, 25);
+  EXPECT_EQ(p.text(1, 1, 6), "line 3");
+  EXPECT_EQ(p.text(24, 1, 7), "line 26");
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 24);
+  Page tall = render(s, 50);
+  EXPECT_EQ(tall.text(1, 1, 6), "line 1");
+}
+
+TEST(Ansi, WritingTheLastCellScrolls) {
+  Page p = render(E + "[25;80HZ", 25);
+  EXPECT_EQ(p.at(80, 24), 0x075A);
+  EXPECT_EQ(p.y, 24);
+}
+
+TEST(Ansi, BellRingsAndShowsNothing) {
+  g_bells = 0;
+  Page p = render("\aA");
+  EXPECT_EQ(g_bells, 1);
+  EXPECT_EQ(p.at(1, 1), 0x0741);
+}
+
+TEST(Ansi, StartsInTheGivenAttribute) {
+  Page p = render("A", 25, 0x1E);
+  EXPECT_EQ(p.at(1, 1), 0x1E41);
+}
+
+TEST(Ansi, SequencesSplitAcrossFeedsStillWork) {
+  Page p(25);
+  dos::AnsiTarget t{p.cells.data(), 25, &p.x, &p.y, nullptr};
+  dos::AnsiInterpreter ansi;
+  for (char c : E + "[1;31mX") ansi.feed(t, uint8_t(c));
+  EXPECT_EQ(p.at(1, 1), 0x0C58);
+}
+
+TEST(Ansi, UnterminatedStringSwallowsNoMoreThanItself) {
+  // A string never terminated eats what follows, but nothing leaves the
+  // page and nothing is drawn from it.
+  Page p = render(E + "]0;" + std::string(100000, 'x'));
+  EXPECT_EQ(p.at(1, 1), 0x0720);
+  EXPECT_EQ(p.x, 0);
+}
+
+TEST(Sauce, StripsRecordCommentsAndEof) {
+  std::vector<uint8_t> art = {'A', 'B', 26};
+  std::vector<uint8_t> comnt = {'C', 'O', 'M', 'N', 'T'};
+  comnt.resize(5 + 64, ' ');
+  std::vector<uint8_t> sauce(128, 0);
+  std::copy_n("SAUCE00", 7, sauce.begin());
+  sauce[104] = 1;
+  std::vector<uint8_t> file = art;
+  file.insert(file.end(), comnt.begin(), comnt.end());
+  file.insert(file.end(), sauce.begin(), sauce.end());
+  EXPECT_EQ(tools::art_length(file), 2u);
+  std::vector<uint8_t> plain = {'A', 'B', 'C'};
+  EXPECT_EQ(tools::art_length(plain), 3u);
+}
+
+}  // namespace
