@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libopenmpt-dev libsdl2-dev
   libchafa-dev libgif-dev
-  tmux
+  tmux ansilove python3
   clang libclang-rt-14-dev
   libvterm-dev libncurses-dev
 )
