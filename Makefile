@@ -28,3 +28,12 @@ test-sanitize: deps
 
 clean:
 	rm -rf $(BUILD) build-asan
+
+# Fuzzing: each target runs FUZZ_SECONDS (default 60) from seeds made of the
+# project's own files; the report gives executions and findings per target.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQM_FUZZ=ON -DQM_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j$(JOBS) --target fuzz_all
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
