@@ -30,14 +30,14 @@ struct Alias {
   uint8_t byte;
 };
 constexpr Alias kAliases[] = {
-    {U'β', 0xE1},      // sharp s
-    {U'\u2126', 0xEA}, // ohm sign: omega
-    {U'\u00B5', 0xE6}, // micro sign
-    {U'\u2208', 0xEE}, // element of: epsilon
-    {U'\u2205', 0xED}, // empty set: phi
-    {U'\u03D5', 0xED}, // phi symbol
-    {U'\u2211', 0xE4}, // n-ary sum: sigma
-    {U'\u220F', 0xE3}, // n-ary product: pi
+    {U'β', 0xE1},       // sharp s
+    {U'\u2126', 0xEA},  // ohm sign: omega
+    {U'\u00B5', 0xE6},  // micro sign
+    {U'\u2208', 0xEE},  // element of: epsilon
+    {U'\u2205', 0xED},  // empty set: phi
+    {U'\u03D5', 0xED},  // phi symbol
+    {U'\u2211', 0xE4},  // n-ary sum: sigma
+    {U'\u220F', 0xE3},  // n-ary product: pi
 };
 
 }  // namespace

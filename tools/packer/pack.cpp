@@ -152,9 +152,8 @@ std::vector<uint8_t> EncodeLine(std::string_view line, Part part, const std::str
       continue;
     }
     if (*byte == 9 || *byte == 10 || *byte == 13) {
-      errors.push_back(where + "character " + Describe(*c) +
-                       " is code page 437 byte " + std::to_string(*byte) +
-                       ", which the pager takes for a tab or line end");
+      errors.push_back(where + "character " + Describe(*c) + " is code page 437 byte " +
+                       std::to_string(*byte) + ", which the pager takes for a tab or line end");
       continue;
     }
     if (*byte == 250 || *byte == 255) {
@@ -167,8 +166,8 @@ std::vector<uint8_t> EncodeLine(std::string_view line, Part part, const std::str
     ++column;
   }
   if (part != Part::Body && chars > FIELD_WIDTH) {
-    errors.push_back(Format("%s:%d: %s is %d characters, the field holds %d", name.c_str(),
-                            line_no, PartName(part), chars, FIELD_WIDTH));
+    errors.push_back(Format("%s:%d: %s is %d characters, the field holds %d", name.c_str(), line_no,
+                            PartName(part), chars, FIELD_WIDTH));
   }
   if (part == Part::Body && (too_wide || column > LINE_WIDTH)) {
     errors.push_back(Format("%s:%d: line is %d columns wide, the pager shows %d", name.c_str(),
@@ -231,8 +230,9 @@ Record ArticleRecord(std::string_view utf8, const std::string& name, int maxline
     return record;
   }
   if (!Blank(lines[2])) {
-    record.errors.push_back(name + ":3: the line between the author line and the body must be "
-                                   "empty");
+    record.errors.push_back(name +
+                            ":3: the line between the author line and the body must be "
+                            "empty");
   }
   const auto title = EncodeLine(lines[0], Part::Title, name, 1, record.errors);
   const auto author = EncodeLine(lines[1], Part::Author, name, 2, record.errors);
@@ -247,8 +247,8 @@ Record ArticleRecord(std::string_view utf8, const std::string& name, int maxline
   out.insert(out.end(), author.begin(), author.end());
   out.push_back(MARKER);
   for (std::size_t i = 3; i < lines.size(); ++i) {
-    const auto bytes = EncodeLine(lines[i], Part::Body, name, static_cast<int>(i) + 1,
-                                  record.errors);
+    const auto bytes =
+        EncodeLine(lines[i], Part::Body, name, static_cast<int>(i) + 1, record.errors);
     out.insert(out.end(), bytes.begin(), bytes.end());
     // Every line ends with a line feed, the last one too: the pager does
     // not show a line that no line feed ends.
@@ -264,8 +264,8 @@ Record AnsiRecord(const std::vector<uint8_t>& file, const std::string& name) {
   const std::size_t length = tools::art_length(file);
   for (std::size_t i = 0; i < length; ++i) {
     if (file[i] == 250 || file[i] == 255) {
-      record.errors.push_back(Format("%s: byte %d at offset %zu would end the piece there",
-                                     name.c_str(), file[i], i));
+      record.errors.push_back(
+          Format("%s: byte %d at offset %zu would end the piece there", name.c_str(), file[i], i));
     }
   }
   record.bytes.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
@@ -295,12 +295,11 @@ Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict
       continue;
     }
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    Record record =
-        slot.kind == ItemKind::Article
-            ? ArticleRecord(std::string_view(reinterpret_cast<const char*>(file.data()),
-                                             file.size()),
-                            name, layout.maxlines)
-            : AnsiRecord(file, name);
+    Record record = slot.kind == ItemKind::Article
+                        ? ArticleRecord(std::string_view(reinterpret_cast<const char*>(file.data()),
+                                                         file.size()),
+                                        name, layout.maxlines)
+                        : AnsiRecord(file, name);
     result.errors.insert(result.errors.end(), record.errors.begin(), record.errors.end());
     placed.push_back({&slot, std::move(record.bytes), false});
   }
@@ -327,12 +326,11 @@ Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict
       fill += " bytes, last record (open)";
     } else {
       const long holds = next->first - p.slot->offset;
-      fill += Format(" of %6ld bytes %3ld%%", holds,
-                     static_cast<long>(p.bytes.size()) * 100 / holds);
+      fill +=
+          Format(" of %6ld bytes %3ld%%", holds, static_cast<long>(p.bytes.size()) * 100 / holds);
       if (static_cast<long>(p.bytes.size()) > holds) {
         result.errors.push_back(Format("%s: record is %zu bytes, slot holds %ld (ends at %ld)",
-                                       p.slot->source.c_str(), p.bytes.size(), holds,
-                                       next->first));
+                                       p.slot->source.c_str(), p.bytes.size(), holds, next->first));
       }
     }
     if (p.missing) fill += " (missing)";
