@@ -139,8 +139,7 @@ TEST_F(PackerTest, MissingSourceIsAnEmptyRecordUnlessStrict) {
   Write("b.txt", "T\nA\n\nx\n");
   const auto lenient = packer::Pack(TwoArticles(), root_, false);
   EXPECT_TRUE(lenient.errors.empty());
-  ASSERT_EQ(lenient.warnings.size(), 1u);
-  EXPECT_EQ(lenient.warnings[0], "a.txt: missing; its record is left empty");
+  EXPECT_EQ(lenient.missing, std::vector<std::string>{"a.txt"});
   EXPECT_EQ(Bytes(lenient.data, 0, 4), "\xFF\xFF\xFF\xFF");
 
   const auto strict = packer::Pack(TwoArticles(), root_, true);

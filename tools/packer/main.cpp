@@ -51,7 +51,14 @@ int main(int argc, char** argv) {
 
   const packer::Result result = packer::Pack(*layout, root, strict);
   for (const auto& line : result.fill) std::printf("%s\n", line.c_str());
-  for (const auto& line : result.warnings) std::fprintf(stderr, "warning: %s\n", line.c_str());
+  if (!result.missing.empty()) {
+    std::fprintf(stderr, "warning: %s: %zu of %zu sources missing, packed as empty records:",
+                 volume.c_str(), result.missing.size(), layout->slots.size());
+    for (const auto& name : result.missing) {
+      std::fprintf(stderr, " %s", std::filesystem::path(name).filename().c_str());
+    }
+    std::fprintf(stderr, "\n");
+  }
   for (const auto& line : result.errors) std::fprintf(stderr, "error: %s\n", line.c_str());
   std::error_code ignored;
   if (!result.errors.empty()) {

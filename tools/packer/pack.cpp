@@ -288,7 +288,7 @@ Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict
       if (strict) {
         result.errors.push_back(name + ": missing");
       } else {
-        result.warnings.push_back(name + ": missing; its record is left empty");
+        result.missing.push_back(name);
       }
       std::vector<uint8_t> empty(slot.kind == ItemKind::Article ? 3 : 1, MARKER);
       placed.push_back({&slot, empty, true});

@@ -57,7 +57,7 @@ Record AnsiRecord(const std::vector<uint8_t>& file, const std::string& name);
 struct Result {
   std::vector<uint8_t> data;  // the data file
   std::vector<std::string> errors;
-  std::vector<std::string> warnings;
+  std::vector<std::string> missing;  // sources not there, packed as empty records
   std::vector<std::string> fill;  // one line per record, in article order
 };
 
