@@ -52,12 +52,13 @@ int main(int argc, char** argv) {
   const packer::Result result = packer::Pack(*layout, root, strict);
   for (const auto& line : result.fill) std::printf("%s\n", line.c_str());
   if (!result.missing.empty()) {
-    std::fprintf(stderr, "warning: %s: %zu of %zu sources missing, packed as empty records:",
-                 volume.c_str(), result.missing.size(), layout->slots.size());
-    for (const auto& name : result.missing) {
-      std::fprintf(stderr, " %s", std::filesystem::path(name).filename().c_str());
-    }
-    std::fprintf(stderr, "\n");
+    // One write, so parallel packers do not interleave their lines.
+    std::string line = "warning: " + volume + ": " + std::to_string(result.missing.size()) +
+                       " of " + std::to_string(layout->slots.size()) +
+                       " sources missing, packed as empty records:";
+    for (const auto& name : result.missing)
+      line += " " + std::filesystem::path(name).filename().string();
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   for (const auto& line : result.errors) std::fprintf(stderr, "error: %s\n", line.c_str());
   std::error_code ignored;
