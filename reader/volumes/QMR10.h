@@ -26,10 +26,10 @@ inline constexpr int LongestItem[MENUS] = {8, 21, 18, 14};
 
 // Item texts: titles and credit lines, the volume's table of contents.
 inline constexpr const char* SELStrings[MENUS][8] = {
-    {"Menu 1 item 1", "Menu 1 item 2", "Menu 1 item 3", "Menu 1 item 4", "Menu 1 item 5", "Menu 1 item 6", "Menu 1 item 7", "Menu 1 item 8"},
-    {"Menu 2 item 1", "Menu 2 item 2", "Menu 2 item 3", "Menu 2 item 4", "Menu 2 item 5", "Menu 2 item 6", "Menu 2 item 7", ""},
-    {"Menu 3 item 1", "Menu 3 item 2", "Menu 3 item 3", "Menu 3 item 4", "Menu 3 item 5", "Menu 3 item 6", "Menu 3 item 7", ""},
-    {"Menu 4 item 1", "Menu 4 item 2", "Menu 4 item 3", "Menu 4 item 4", "Menu 4 item 5", "Menu 4 item 6", "Menu 4 item 7", ""},
+    {"Kettle", "Lathe", "Bread", "Overtime", "Foundry", "Onions", "Punch In", "Dishes"},
+    {"Assembly Line Sonnets", "Soup", "Grandmother's Hands", "Shift Whistle", "Recipe for Leaving", "Tea Break", "Formica", ""},
+    {"Salt Cellar", "Forklift Haiku", "The Bakery at Four", "Rivets", "Union Meeting", "Pressure Cooker", "Spoon", ""},
+    {"Clocking Off", "Butter Knife", "Boiler Room", "Fish Supper", "Sawdust", "Pilot Light", "After the Mill", ""},
 };
 
 // Byte offsets of the records, by article number; a record starts at

@@ -26,10 +26,10 @@ inline constexpr int LongestItem[MENUS] = {20, 18, 16, 23};
 
 // Item texts: titles and credit lines, the volume's table of contents.
 inline constexpr const char* SELStrings[MENUS][8] = {
-    {"Menu 1 item 1", "Menu 1 item 2", "Menu 1 item 3", "Menu 1 item 4", "Menu 1 item 5", "Menu 1 item 6", "Menu 1 item 7", "Menu 1 item 8"},
-    {"Menu 2 item 1", "Menu 2 item 2", "Menu 2 item 3", "Menu 2 item 4", "Menu 2 item 5", "Menu 2 item 6", "Menu 2 item 7", ""},
-    {"Menu 3 item 1", "Menu 3 item 2", "Menu 3 item 3", "Menu 3 item 4", "Menu 3 item 5", "Menu 3 item 6", "Menu 3 item 7", ""},
-    {"Menu 4 item 1", "Menu 4 item 2", "Menu 4 item 3", "Menu 4 item 4", "Menu 4 item 5", "Menu 4 item 6", "Menu 4 item 7", ""},
+    {"Your Coat", "Answering Machine", "Two Cups", "What I Kept", "Letters Never Sent", "Half the Bed", "Note", "Ten Rooms of Absence"},
+    {"Snow, First Winter", "Ring Finger", "The Hospice Garden", "Long Distance", "Forget-Me-Not", "How We Met, Again", "Inheritance", ""},
+    {"Valentine, Late", "Sonnets for June", "Widower's Toast", "Her Handwriting", "Keepsake", "After the Decree", "Lullaby", ""},
+    {"Things You Left Behind", "Telephone Wire", "Anniversary", "Rain on the Skylight", "Mourning Dove", "A Map of Our First Flat", "Still Here", ""},
 };
 
 // Byte offsets of the records, by article number; a record starts at

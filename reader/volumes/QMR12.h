@@ -26,10 +26,10 @@ inline constexpr int LongestItem[MENUS] = {17, 21, 17, 21};
 
 // Item texts: titles and credit lines, the volume's table of contents.
 inline constexpr const char* SELStrings[MENUS][8] = {
-    {"Menu 1 item 1", "Menu 1 item 2", "Menu 1 item 3", "Menu 1 item 4", "Menu 1 item 5", "Menu 1 item 6", "Menu 1 item 7", "Menu 1 item 8"},
-    {"Menu 2 item 1", "Menu 2 item 2", "Menu 2 item 3", "Menu 2 item 4", "Menu 2 item 5", "Menu 2 item 6", "Menu 2 item 7", ""},
-    {"Menu 3 item 1", "Menu 3 item 2", "Menu 3 item 3", "Menu 3 item 4", "Menu 3 item 5", "Menu 3 item 6", "Menu 3 item 7", ""},
-    {"Menu 4 item 1", "Menu 4 item 2", "Menu 4 item 3", "Menu 4 item 4", "Menu 4 item 5", "Menu 4 item 6", "Menu 4 item 7", ""},
+    {"Weather Vane", "Static Choir", "Ode to My Modem", "Hailstones", "Thunder Country", "Forecast for Love", "Thaw", "Drizzle"},
+    {"Heatwave in Flat Nine", "Sleet", "My Cat, the Critic", "Lightning Rod", "Fog Horn Blues", "Letter to the Sysop", "Frost Fair", ""},
+    {"Barometer Falling", "Snow Day Decrees", "Monsoon", "Dew", "Umbrella Thief", "Wind", "Instructions", ""},
+    {"Sun Dog", "How to Read a Cloud", "Typo", "Rainbow, Overrated", "Late Summer", "Apology to the Clouds", "End of Transmission", ""},
 };
 
 // Byte offsets of the records, by article number; a record starts at

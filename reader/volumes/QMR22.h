@@ -27,8 +27,8 @@ inline constexpr int LongestItem[MENUS] = {19, 23, 21};
 // Item texts: titles and credit lines, the volume's table of contents.
 inline constexpr const char* SELStrings[MENUS][8] = {
     {"About This Backroom", "by Glasswing [QM]", "", "", "", "", "", ""},
-    {"Menu 2 item 1", "Menu 2 item 2", "Menu 2 item 3", "Menu 2 item 4", "Menu 2 item 5", "Menu 2 item 6", "Menu 2 item 7", "Menu 2 item 8"},
-    {"Menu 3 item 1", "Menu 3 item 2", "Menu 3 item 3", "Menu 3 item 4", "Menu 3 item 5", "Menu 3 item 6", "Menu 3 item 7", "Menu 3 item 8"},
+    {"by Nightjar [Ashfall]", "by Rook Devereaux", "by Salt Ghost [Ashfall]", "by Pilcrow [Paperkite]", "by Edie Marlowe", "by Marguerite Okonkwo", "by Tinfoil Saint", "by Hex Marigold [QM]"},
+    {"by Candlewick", "by Juno Harrow", "by Ferrule [Ashfall]", "by Dmitri Sayle", "by Moss Telegraph", "by Wren [Paperkite]", "by Penumbra [Ashfall]", "by Lark Ellison"},
 };
 
 // Byte offsets of the records, by article number; a record starts at

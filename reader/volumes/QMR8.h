@@ -26,10 +26,10 @@ inline constexpr int LongestItem[MENUS] = {21, 15, 20, 15};
 
 // Item texts: titles and credit lines, the volume's table of contents.
 inline constexpr const char* SELStrings[MENUS][8] = {
-    {"Menu 1 item 1", "Menu 1 item 2", "Menu 1 item 3", "Menu 1 item 4", "Menu 1 item 5", "Menu 1 item 6", "Menu 1 item 7", "Menu 1 item 8"},
-    {"Menu 2 item 1", "Menu 2 item 2", "Menu 2 item 3", "Menu 2 item 4", "Menu 2 item 5", "Menu 2 item 6", "Menu 2 item 7", ""},
-    {"Menu 3 item 1", "Menu 3 item 2", "Menu 3 item 3", "Menu 3 item 4", "Menu 3 item 5", "Menu 3 item 6", "Menu 3 item 7", ""},
-    {"Menu 4 item 1", "Menu 4 item 2", "Menu 4 item 3", "Menu 4 item 4", "Menu 4 item 5", "Menu 4 item 6", "Menu 4 item 7", ""},
+    {"Carrier Tone, 2 AM", "Sodium", "Phosphor Burn", "Last Train Out", "Pay Phone", "Twelve Floors of Rain", "City of Small Hours", "Neon, Closing"},
+    {"Busy Signal", "Fire Escape", "Rooftop Haiku", "Bridge at Night", "Taxi Dispatch", "Overpass Hymn", "Sysop Asleep", ""},
+    {"Laundromat Psalm", "The Arcade Closes", "Static Weather", "Inventory of Windows", "Night Bus Variations", "Streetlamp Ghazal", "Scanline", ""},
+    {"Dial-Up Lullaby", "Radiator", "Graffiti Gospel", "Signal Loss", "Dawn, Eastbound", "Cathode Saints", "First Light", ""},
 };
 
 // Byte offsets of the records, by article number; a record starts at

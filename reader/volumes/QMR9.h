@@ -26,10 +26,10 @@ inline constexpr int LongestItem[MENUS] = {24, 15, 19, 17};
 
 // Item texts: titles and credit lines, the volume's table of contents.
 inline constexpr const char* SELStrings[MENUS][8] = {
-    {"Menu 1 item 1", "Menu 1 item 2", "Menu 1 item 3", "Menu 1 item 4", "Menu 1 item 5", "Menu 1 item 6", "Menu 1 item 7", "Menu 1 item 8"},
-    {"Menu 2 item 1", "Menu 2 item 2", "Menu 2 item 3", "Menu 2 item 4", "Menu 2 item 5", "Menu 2 item 6", "Menu 2 item 7", ""},
-    {"Menu 3 item 1", "Menu 3 item 2", "Menu 3 item 3", "Menu 3 item 4", "Menu 3 item 5", "Menu 3 item 6", "Menu 3 item 7", ""},
-    {"Menu 4 item 1", "Menu 4 item 2", "Menu 4 item 3", "Menu 4 item 4", "Menu 4 item 5", "Menu 4 item 6", "Menu 4 item 7", ""},
+    {"Low Tide at Carrow Point", "Harbour Lights", "Gull Grammar", "Lighthouse Keeper's Log", "Salt", "Shingle", "Fog Signal", "Breakwater"},
+    {"Trawler Widows", "Dune Grass", "Tide Tables", "Offshore Wind", "Sea Glass", "Ferry, Off-Peak", "Rockpool", ""},
+    {"Pier Head", "Storm Windows", "The Cliff Path", "Notes from the Spit", "Anchor", "Bladderwrack", "Beacon", ""},
+    {"Shipping Forecast", "Kelp", "Out of Season", "Whelk", "Estuary", "Crab Lines", "Last Boat In", ""},
 };
 
 // Byte offsets of the records, by article number; a record starts at
