@@ -1,0 +1,115 @@
+#include "viewer/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace viewer {
+namespace {
+
+std::string Get(const Environment& env, const std::string& key) {
+  auto it = env.find(key);
+  return it == env.end() ? std::string() : it->second;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Inside a multiplexer the outer terminal's variables are inherited but its graphics are not
+// reachable; only the multiplexer's own answer counts.
+bool InMultiplexer(const Environment& env) {
+  std::string term = Get(env, "TERM");
+  return !Get(env, "TMUX").empty() || !Get(env, "STY").empty() || StartsWith(term, "screen") ||
+         StartsWith(term, "tmux");
+}
+
+std::optional<Output> FromOverride(const Environment& env) {
+  std::string v = Get(env, "QMR0_OUTPUT");
+  if (v == "symbols") return Output::kSymbols;
+  if (v == "sixel") return Output::kSixel;
+  if (v == "kitty") return Output::kKitty;
+  if (v == "iterm") return Output::kIterm;
+  return std::nullopt;
+}
+
+std::optional<Output> FromVariables(const Environment& env) {
+  if (InMultiplexer(env)) return std::nullopt;
+  std::string term = Get(env, "TERM");
+  std::string program = Get(env, "TERM_PROGRAM");
+  if (!Get(env, "KITTY_WINDOW_ID").empty() || term == "xterm-kitty" || program == "ghostty" ||
+      term == "xterm-ghostty") {
+    return Output::kKitty;
+  }
+  if (program == "iTerm.app") return Output::kIterm;
+  if (program == "WezTerm" || StartsWith(term, "foot") || StartsWith(term, "mlterm") ||
+      term.find("sixel") != std::string::npos) {
+    return Output::kSixel;
+  }
+  if (term == "linux" || term == "dumb" || term.empty()) return Output::kSymbols;
+  return std::nullopt;
+}
+
+// Attribute 4 of the primary device attributes reply announces sixel graphics.
+bool AnnouncesSixel(std::string_view da1) {
+  size_t start = da1.find("\x1b[?");
+  if (start == std::string_view::npos) return false;
+  std::string_view rest = da1.substr(start + 3);
+  size_t end = rest.find('c');
+  if (end == std::string_view::npos) return false;
+  rest = rest.substr(0, end);
+  while (!rest.empty()) {
+    size_t semi = rest.find(';');
+    std::string_view field = rest.substr(0, semi);
+    if (field == "4") return true;
+    if (semi == std::string_view::npos) break;
+    rest.remove_prefix(semi + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+Placement FitPicture(int pic_w, int pic_h, const VideoMode& mode, const TermGeometry& term,
+                     int usable_rows) {
+  Placement p;
+  if (pic_w <= 0 || pic_h <= 0 || term.cols <= 0 || usable_rows <= 0) return p;
+  // The width a pixel takes on the monitor against its height.
+  double pixel_shape =
+      (mode.width > 0 && mode.height > 0) ? (4.0 * mode.height) / (3.0 * mode.width) : 1.0;
+  double shape = pic_w * pixel_shape / pic_h;  // display width over height
+  // Cells are about twice as tall as wide when the terminal does not tell.
+  double cell_shape =
+      (term.cell_w > 0 && term.cell_h > 0) ? static_cast<double>(term.cell_w) / term.cell_h : 0.5;
+  double cols = term.cols;
+  double rows = cols * cell_shape / shape;
+  if (rows > usable_rows) {
+    rows = usable_rows;
+    cols = rows * shape / cell_shape;
+  }
+  p.cols = std::clamp(static_cast<int>(std::lround(cols)), 1, term.cols);
+  p.rows = std::clamp(static_cast<int>(std::lround(rows)), 1, usable_rows);
+  p.col = (term.cols - p.cols) / 2;
+  p.row = (usable_rows - p.rows) / 2;
+  return p;
+}
+
+bool NeedsQuery(const Environment& env) { return !FromOverride(env) && !FromVariables(env); }
+
+Output ChooseOutput(const Environment& env, std::string_view da1) {
+  if (auto o = FromOverride(env)) return *o;
+  if (auto o = FromVariables(env)) return *o;
+  return AnnouncesSixel(da1) ? Output::kSixel : Output::kSymbols;
+}
+
+Colours ChooseColours(const Environment& env) {
+  std::string colorterm = Get(env, "COLORTERM");
+  if (colorterm == "truecolor" || colorterm == "24bit") return Colours::kTrue;
+  std::string term = Get(env, "TERM");
+  if (term == "linux" || term == "vt100" || term == "vt220" || term == "ansi") {
+    return Colours::k16;
+  }
+  return Colours::k240;
+}
+
+}  // namespace viewer

@@ -1,0 +1,185 @@
+#include "viewer/picture.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace viewer {
+namespace {
+
+struct Source {
+  std::span<const uint8_t> bytes;
+  size_t at = 0;
+};
+
+int ReadFromSource(GifFileType* gif, GifByteType* out, int wanted) {
+  auto* source = static_cast<Source*>(gif->UserData);
+  if (wanted <= 0) return 0;
+  size_t n = std::min(static_cast<size_t>(wanted), source->bytes.size() - source->at);
+  std::memcpy(out, source->bytes.data() + source->at, n);
+  source->at += n;
+  return static_cast<int>(n);
+}
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+
+LoadedPicture Fail(std::string why) { return LoadedPicture{std::nullopt, std::move(why)}; }
+
+std::string Damaged(const std::string& name, int code) {
+  const char* why = GifErrorString(code);
+  return name + " is a damaged GIF picture" + (why ? std::string(" (") + why + ")" : "");
+}
+
+}  // namespace
+
+LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name) {
+  if (bytes.size() < 6 || std::memcmp(bytes.data(), "GIF", 3) != 0) {
+    return Fail(name + " is not a GIF picture");
+  }
+  Source source{bytes};
+  int error = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadFromSource, &error));
+  if (!gif) return Fail(Damaged(name, error));
+
+  int screen_w = gif->SWidth;
+  int screen_h = gif->SHeight;
+  if (screen_w > kMaxSide || screen_h > kMaxSide) {
+    return Fail(name + " is too large a picture (" + std::to_string(screen_w) + "x" +
+                std::to_string(screen_h) + ")");
+  }
+
+  int transparent = NO_TRANSPARENT_COLOR;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return Fail(Damaged(name, gif->Error));
+    if (type == TERMINATE_RECORD_TYPE) return Fail(name + " holds no image");
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
+        return Fail(Damaged(name, gif->Error));
+      }
+      if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+        GraphicsControlBlock control;
+        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+          transparent = control.TransparentColor;
+        }
+      }
+      while (block) {
+        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
+          return Fail(Damaged(name, gif->Error));
+        }
+      }
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE) return Fail(Damaged(name, D_GIF_ERR_WRONG_RECORD));
+
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return Fail(Damaged(name, gif->Error));
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > kMaxSide || desc.Height > kMaxSide ||
+        desc.Left < 0 || desc.Top < 0) {
+      return Fail(name + " has an image of impossible size");
+    }
+    // A logical screen of 0x0 is met in the wild: the image then sets the size.
+    if (screen_w <= 0 || screen_h <= 0) {
+      screen_w = desc.Width;
+      screen_h = desc.Height;
+    }
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+
+    Picture picture;
+    picture.width = screen_w;
+    picture.height = screen_h;
+    picture.colours = map ? map->ColorCount : 256;
+    picture.index.assign(static_cast<size_t>(screen_w) * screen_h, 0);
+    picture.rgb.assign(picture.index.size() * 3, 0);
+
+    std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
+    auto put_row = [&](int y) {
+      int sy = desc.Top + y;
+      if (sy >= screen_h) return;
+      for (int x = 0; x < desc.Width; ++x) {
+        int sx = desc.Left + x;
+        if (sx >= screen_w) break;
+        int c = line[static_cast<size_t>(x)];
+        if (c == transparent) continue;
+        size_t at = static_cast<size_t>(sy) * screen_w + sx;
+        picture.index[at] = static_cast<uint8_t>(c);
+        if (map) {
+          if (c < map->ColorCount) {
+            picture.rgb[at * 3 + 0] = map->Colors[c].Red;
+            picture.rgb[at * 3 + 1] = map->Colors[c].Green;
+            picture.rgb[at * 3 + 2] = map->Colors[c].Blue;
+          }
+        } else {
+          // No colour table at all: a grey ramp, as decoders of the time defaulted to.
+          picture.rgb[at * 3 + 0] = picture.rgb[at * 3 + 1] = picture.rgb[at * 3 + 2] =
+              static_cast<uint8_t>(c);
+        }
+      }
+    };
+
+    if (desc.Interlace) {
+      static constexpr int kStart[] = {0, 4, 2, 1};
+      static constexpr int kStep[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass) {
+        for (int y = kStart[pass]; y < desc.Height; y += kStep[pass]) {
+          if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
+            return Fail(Damaged(name, gif->Error));
+          }
+          put_row(y);
+        }
+      }
+    } else {
+      for (int y = 0; y < desc.Height; ++y) {
+        if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
+          return Fail(Damaged(name, gif->Error));
+        }
+        put_row(y);
+      }
+    }
+    return LoadedPicture{std::move(picture), {}};
+  }
+}
+
+LoadedPicture LoadPicture(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail("cannot open picture " + path + ": " + std::strerror(errno));
+  std::vector<uint8_t> bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return Fail("cannot open picture " + path + ": " + std::strerror(EISDIR));
+  }
+  uint8_t chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int why = errno;
+      ::close(fd);
+      return Fail("cannot read picture " + path + ": " + std::strerror(why));
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) {
+      ::close(fd);
+      return Fail(path + " is too large to be a picture");
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return DecodeGif(bytes, path);
+}
+
+}  // namespace viewer

@@ -1,0 +1,20 @@
+// Turning a picture into the bytes that draw it at its place on the terminal.
+#pragma once
+
+#include <string>
+
+#include "viewer/layout.h"
+#include "viewer/picture.h"
+
+namespace viewer {
+
+// The whole screen: a black field, as a mode switch leaves it, and the picture at `where`.
+// Cell pixel sizes unknown to the terminal are taken as 10x20 for the graphics protocols.
+std::string RenderPicture(const Picture& picture, const Placement& where, const TermGeometry& term,
+                          Output output, Colours colours);
+
+// Rows a graphics protocol may use without scrolling the screen: the cursor steps below the
+// image after it, so the last row stays free.
+int UsableRows(const TermGeometry& term, Output output);
+
+}  // namespace viewer
