@@ -1,0 +1,248 @@
+#include "dos/render.h"
+
+#include <algorithm>
+
+#include "dos/conio.h"
+#include "dos/cp437.h"
+
+namespace dos {
+namespace {
+
+// The text pointer as the mouse driver draws it by default: the cell ANDed
+// with the screen mask and XORed with the cursor mask, which keeps the
+// character and inverts both colours (dropping intensity and blink).
+constexpr uint16_t kPointerScreenMask = 0x77FF;
+constexpr uint16_t kPointerCursorMask = 0x7700;
+
+void append_int(std::string& out, int v) {
+  char buf[12];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (n > 0) out += buf[--n];
+}
+
+}  // namespace
+
+Renderer::Renderer() : Renderer(Options()) {}
+Renderer::Renderer(Options options) : options_(options) {}
+
+void Renderer::set_terminal_size(int cols, int rows) {
+  if (cols == term_cols_ && rows == term_rows_) return;
+  term_cols_ = cols;
+  term_rows_ = rows;
+  full_ = true;
+}
+
+void Renderer::invalidate() { full_ = true; }
+
+void Renderer::move_to(int row, int col, std::string& out) {
+  if (row == row_ && col == col_) return;
+  if (row == row_ && col_ > 0 && col > col_) {
+    int gap = col - col_;
+    // Rewriting a few unchanged cells in the current colours is shorter
+    // than a cursor move.
+    if (gap <= 3) {
+      const uint16_t* cells = &shown_[(row - 1) * VIDEO_COLS + col_ - 1];
+      bool same = true;
+      for (int i = 0; i < gap; ++i) {
+        const int ch = cells[i] & 0xFF;
+        if ((cells[i] >> 8) != attr_ || (options_.utf8 && (ch < 0x20 || ch >= 0x7F))) same = false;
+      }
+      if (same) {
+        for (int i = 0; i < gap; ++i) put_glyph(cells[i] & 0xFF, out);
+        col_ = col;
+        return;
+      }
+    }
+    out += "\x1b[";
+    if (gap > 1) append_int(out, gap);
+    out += 'C';
+  } else {
+    out += "\x1b[";
+    if (row != 1 || col != 1) {
+      append_int(out, row);
+      if (col != 1) {
+        out += ';';
+        append_int(out, col);
+      }
+    }
+    out += 'H';
+  }
+  row_ = row;
+  col_ = col;
+}
+
+void Renderer::set_attr(uint8_t attr, std::string& out) {
+  if (attr == attr_) return;
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  const bool blink = attr & 0x80;
+  const bool bold_mode = options_.colors == ColorDepth::kAnsi8Bold;
+  std::string params;
+  auto sep = [&] {
+    if (!params.empty()) params += ';';
+  };
+  if (attr_ < 0) {
+    params = "0";
+    if (bold_mode && fg >= 8) params += ";1";
+    sep();
+    append_color_params(params, options_.colors, true, fg);
+    sep();
+    append_color_params(params, options_.colors, false, bg);
+    if (blink) params += ";5";
+  } else {
+    const int old_fg = attr_ & 0x0F, old_bg = (attr_ >> 4) & 0x07;
+    const bool old_blink = attr_ & 0x80;
+    if (fg != old_fg) {
+      if (bold_mode && (fg >= 8) != (old_fg >= 8)) {
+        params += fg >= 8 ? "1" : "22";
+      }
+      if (!bold_mode || (fg & 7) != (old_fg & 7)) {
+        sep();
+        append_color_params(params, options_.colors, true, fg);
+      }
+    }
+    if (bg != old_bg) {
+      sep();
+      append_color_params(params, options_.colors, false, bg);
+    }
+    if (blink != old_blink) {
+      sep();
+      params += blink ? "5" : "25";
+    }
+  }
+  out += "\x1b[";
+  out += params;
+  out += 'm';
+  attr_ = attr;
+}
+
+void Renderer::put_glyph(uint8_t ch, std::string& out) {
+  if (options_.utf8) {
+    out += cp437_utf8(ch);
+  } else {
+    out += cp437_ascii(ch);
+  }
+}
+
+void Renderer::set_cursor(const Screen& screen, bool force_move, std::string& out) {
+  const int rows = std::clamp(screen.rows, 1, VIDEO_ROWS);
+  const int row = std::clamp(screen.cursor_row, 1, rows);
+  const int col = std::clamp(screen.cursor_col, 1, VIDEO_COLS);
+  last_cursor_row_ = row;
+  last_cursor_col_ = col;
+  const bool visible = screen.cursor_shape != _NOCURSOR;
+  if (visible) {
+    if (force_move || row != row_ || col != col_) move_to(row, col, out);
+    if (options_.cursor_shapes && screen.cursor_shape != cursor_shape_) {
+      // A DOS cursor blinks: an underline normally, a block when solid.
+      out += screen.cursor_shape == _SOLIDCURSOR ? "\x1b[1 q" : "\x1b[3 q";
+      cursor_shape_ = screen.cursor_shape;
+    }
+    if (cursor_visible_ != 1) out += "\x1b[?25h";
+    cursor_visible_ = 1;
+  } else if (cursor_visible_ != 0) {
+    out += "\x1b[?25l";
+    cursor_visible_ = 0;
+  }
+}
+
+bool Renderer::frame(const Screen& screen, std::string& out) {
+  const size_t start = out.size();
+  const int rows = std::clamp(screen.rows, 1, VIDEO_ROWS);
+
+  if (term_cols_ > 0 && term_rows_ > 0 && (term_cols_ < VIDEO_COLS || term_rows_ < rows)) {
+    if (!notice_ || notice_cols_ != term_cols_ || notice_rows_ != term_rows_ ||
+        notice_need_ != rows) {
+      out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+      out += options_.name;
+      out += " needs an ";
+      append_int(out, VIDEO_COLS);
+      out += 'x';
+      append_int(out, rows);
+      out += " terminal; this one is ";
+      append_int(out, term_cols_);
+      out += 'x';
+      append_int(out, term_rows_);
+      out += ". Please enlarge the window.";
+      // Terminals that allow it resize themselves on this request.
+      out += "\x1b[8;";
+      append_int(out, rows);
+      out += ';';
+      append_int(out, VIDEO_COLS);
+      out += 't';
+      notice_ = true;
+      notice_cols_ = term_cols_;
+      notice_rows_ = term_rows_;
+      notice_need_ = rows;
+      attr_ = -1;
+      row_ = col_ = 0;
+      cursor_visible_ = 0;
+    }
+    full_ = true;
+    return out.size() > start;
+  }
+
+  const bool full = full_ || notice_ || rows != shown_rows_;
+  if (full) {
+    // Rows the previous mode showed below this one's must end up blank.
+    out += "\x1b[0m";
+    if (cursor_visible_ != 0) out += "\x1b[?25l";
+    out += "\x1b[H\x1b[2J";
+    cursor_visible_ = 0;
+    attr_ = -1;
+    row_ = col_ = 1;
+    full_ = false;
+    notice_ = false;
+    shown_rows_ = rows;
+  }
+
+  const bool pointer = screen.pointer_shown && screen.pointer_row >= 1 &&
+                       screen.pointer_row <= rows && screen.pointer_col >= 1 &&
+                       screen.pointer_col <= VIDEO_COLS;
+  bool drew = false;
+  for (int r = 1; r <= rows; ++r) {
+    const uint16_t* src = screen.cells + (r - 1) * VIDEO_COLS;
+    uint16_t* shown = shown_ + (r - 1) * VIDEO_COLS;
+    for (int c = 1; c <= VIDEO_COLS; ++c) {
+      uint16_t want = src[c - 1];
+      if (pointer && r == screen.pointer_row && c == screen.pointer_col) {
+        want = (want & kPointerScreenMask) ^ kPointerCursorMask;
+      }
+      if (!full && want == shown[c - 1]) continue;
+      move_to(r, c, out);
+      set_attr(want >> 8, out);
+      put_glyph(want & 0xFF, out);
+      shown[c - 1] = want;
+      // After the last column a terminal of that width holds a pending wrap:
+      // where its cursor is, is best not guessed.
+      col_ = c == VIDEO_COLS ? 0 : c + 1;
+      if (col_ == 0) row_ = 0;
+      drew = true;
+    }
+  }
+  set_cursor(screen, drew, out);
+  return out.size() > start;
+}
+
+void Renderer::leave(std::string& out) {
+  out += "\x1b[0m";
+  if (notice_) {
+    out += "\r\n";
+  } else {
+    row_ = col_ = 0;
+    move_to(last_cursor_row_, last_cursor_col_, out);
+    if (last_cursor_col_ > 1) out += "\r\n";
+  }
+  out += "\x1b[?25h";
+  if (options_.cursor_shapes) out += "\x1b[0 q";
+  attr_ = -1;
+  row_ = col_ = 0;
+  cursor_visible_ = 1;
+  cursor_shape_ = -1;
+  full_ = true;
+}
+
+}  // namespace dos

@@ -1,0 +1,69 @@
+// Turns the machine's screen into terminal bytes. The renderer reads cells,
+// the cursor and the pointer only, never what a program wrote, so no byte of
+// a program's output or data reaches the terminal except as a glyph.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dos/backend.h"
+#include "dos/dos.h"
+#include "dos/palette.h"
+
+namespace dos {
+
+class Renderer {
+ public:
+  struct Options {
+    ColorDepth colors = ColorDepth::kTrueColor;
+    bool utf8 = true;
+    bool cursor_shapes = true;       // the terminal knows DECSCUSR
+    const char* name = "Quillmoor";  // in the notice for a terminal too small
+  };
+
+  Renderer();
+  explicit Renderer(Options options);
+
+  // The terminal's size; 0 for unknown (taken as large enough).
+  void set_terminal_size(int cols, int rows);
+  // What the terminal shows can no longer be trusted (a child ran, the
+  // terminal was resized): the next frame repaints everything.
+  void invalidate();
+
+  // Appends the bytes that take the terminal from the last frame to this
+  // one: only the cells that changed, with as few colour changes and cursor
+  // moves as it can. Returns whether anything was appended.
+  bool frame(const Screen& screen, std::string& out);
+
+  // Appends the bytes that hand the terminal back to a shell or a child:
+  // attributes reset, cursor shown in its default shape, at the start of the
+  // line below the DOS cursor (or on the cursor's line when it is in column
+  // 1) so that what follows goes on under the last screen. The next frame
+  // repaints everything.
+  void leave(std::string& out);
+
+  // The DOS cursor's row at the last frame (1 when none yet).
+  int last_cursor_row() const { return last_cursor_row_; }
+
+ private:
+  void move_to(int row, int col, std::string& out);
+  void set_attr(uint8_t attr, std::string& out);
+  void put_glyph(uint8_t ch, std::string& out);
+  void set_cursor(const Screen& screen, bool force_move, std::string& out);
+
+  Options options_;
+  int term_cols_ = 0, term_rows_ = 0;
+  bool full_ = true;
+  int shown_rows_ = 0;
+  uint16_t shown_[VIDEO_COLS * VIDEO_ROWS] = {};
+  int attr_ = -1;            // the terminal's current attribute as a DOS one; -1 unknown
+  int row_ = 0, col_ = 0;    // the terminal cursor; 0: unknown
+  int cursor_visible_ = -1;  // -1 unknown
+  int cursor_shape_ = -1;
+  // The notice for a too small terminal is on screen, for this size.
+  bool notice_ = false;
+  int notice_cols_ = 0, notice_rows_ = 0, notice_need_ = 0;
+  int last_cursor_row_ = 1, last_cursor_col_ = 1;
+};
+
+}  // namespace dos

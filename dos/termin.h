@@ -1,0 +1,70 @@
+// Decodes what a terminal sends into what a DOS keyboard and mouse driver
+// deliver: key bytes, extended keys (a scan code after a 0 byte) and mouse
+// states. Escape sequences of xterm, tmux, rxvt and the Linux console are
+// known; anything else that starts with ESC is swallowed whole, so garbage
+// never turns into keys the user did not press.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dos {
+
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void key(uint8_t byte) = 0;
+  virtual void extended(uint8_t scan) = 0;
+  // A text cell (1-based) and the button word: bit 0 left, 1 right, 2 middle.
+  virtual void mouse(int col, int row, int buttons) = 0;
+};
+
+class InputDecoder {
+ public:
+  // How long an ESC waits for the rest of a sequence before it counts as
+  // the Esc key. A terminal sends a sequence in one write, so the rest comes
+  // at once; a user cannot type ESC [ A this fast.
+  static constexpr int kEscTimeoutMs = 25;
+
+  struct Options {
+    bool utf8 = true;  // bytes >= 128 are UTF-8 (else Latin-1)
+    // Input that is not a terminal ends lines with LF; a DOS Enter is CR.
+    bool lf_is_enter = false;
+  };
+
+  InputDecoder();
+  explicit InputDecoder(Options options);
+
+  void feed(const uint8_t* data, size_t n, InputSink& sink);
+  // Whether bytes of an unfinished sequence wait for more.
+  bool pending() const { return state_ != State::kGround; }
+  // The rest did not come in time: a lone ESC is the Esc key, ESC [ and
+  // ESC O are Alt+[ and Alt+O, anything else unfinished is dropped.
+  void expire(InputSink& sink);
+
+ private:
+  enum class State { kGround, kEsc, kCsi, kSs3, kString, kStringEsc, kX10, kLinuxF, kUtf8 };
+  void ground(uint8_t b, InputSink& sink);
+  void escape(uint8_t b, InputSink& sink);
+  void dispatch_csi(uint8_t final_byte, InputSink& sink);
+  void dispatch_ss3(uint8_t final_byte, InputSink& sink);
+  void mouse_report(int code, int x, int y, bool release, InputSink& sink);
+  void reset();
+
+  Options options_;
+  State state_ = State::kGround;
+  static constexpr int kMaxParams = 32;
+  char params_[kMaxParams];
+  int nparams_ = 0;
+  bool intermediate_ = false;
+  bool overflow_ = false;
+  int string_len_ = 0;
+  uint8_t string_intro_ = 0;
+  uint8_t x10_[3];
+  int x10_len_ = 0;
+  char32_t utf8_cp_ = 0;
+  int utf8_need_ = 0;
+  int buttons_ = 0;
+};
+
+}  // namespace dos

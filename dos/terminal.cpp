@@ -1,0 +1,447 @@
+#include "dos/terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+// What the signal handlers need, kept where they can reach it without locks.
+struct termios g_saved;
+bool g_have_saved = false;
+std::atomic<bool> g_taken{false};  // the terminal is in our modes
+std::atomic<bool> g_mouse_on{false};
+std::atomic<int> g_cursor_row{1};
+bool g_cursor_shapes = true;
+int g_wake[2] = {-1, -1};
+TerminalBackend* g_backend = nullptr;
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                 SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+
+void raw_write(const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(STDOUT_FILENO, s, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;
+    }
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// Gives the terminal back from a signal handler: async-signal-safe calls
+// only. CAN first ends whatever escape sequence a frame was in the middle
+// of.
+void emergency_restore() {
+  if (!g_taken.exchange(false)) return;
+  char buf[128];
+  int n = 0;
+  auto add = [&](const char* s) {
+    while (*s && n < static_cast<int>(sizeof buf)) buf[n++] = *s++;
+  };
+  add("\x18\x1b[0m");
+  if (g_mouse_on.load()) add(kMouseOff);
+  add("\x1b[?25h");
+  if (g_cursor_shapes) add("\x1b[0 q");
+  add("\x1b[");
+  char digits[12];
+  int d = 0;
+  int row = g_cursor_row.load();
+  do {
+    digits[d++] = static_cast<char>('0' + row % 10);
+    row /= 10;
+  } while (row > 0 && d < 11);
+  while (d > 0 && n < static_cast<int>(sizeof buf)) buf[n++] = digits[--d];
+  add("H\r\n");
+  raw_write(buf, static_cast<size_t>(n));
+  if (g_have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+}
+
+void on_fatal_signal(int sig) {
+  const int saved_errno = errno;
+  emergency_restore();
+  errno = saved_errno;
+  // The handler was reset on entry (SA_RESETHAND): this ends the process
+  // as the signal would have.
+  raise(sig);
+}
+
+void on_winch(int) {
+  const int saved_errno = errno;
+  if (g_wake[1] >= 0) {
+    char c = 'W';
+    ssize_t ignored = ::write(g_wake[1], &c, 1);
+    (void)ignored;
+  }
+  errno = saved_errno;
+}
+
+void install_handlers() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_fatal_signal;
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_winch;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void remove_handlers() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = SIG_DFL;
+  for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+bool locale_is_utf8() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (loc != static_cast<locale_t>(0)) {
+    const bool utf8 = strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0;
+    freelocale(loc);
+    return utf8;
+  }
+  // A locale the system does not have: judge by its name.
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = getenv(var);
+    if (v && *v) return strcasestr(v, "utf-8") || strcasestr(v, "utf8");
+  }
+  return false;
+}
+
+bool term_is(const char* name) {
+  const char* t = getenv("TERM");
+  return t && strcmp(t, name) == 0;
+}
+
+uint64_t monotonic_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+class FeedSink : public InputSink {
+ public:
+  void key(uint8_t byte) override {
+    feed_key(byte);
+    fed = true;
+  }
+  void extended(uint8_t scan) override {
+    feed_extended(scan);
+    fed = true;
+  }
+  void mouse(int col, int row, int buttons) override {
+    feed_mouse(col, row, buttons);
+    fed = true;
+  }
+  bool fed = false;
+};
+
+Renderer::Options renderer_options(bool utf8) {
+  Renderer::Options o;
+  o.colors = detect_color_depth(getenv("COLORTERM"), getenv("TERM"));
+  o.utf8 = utf8;
+  // The Linux console reads CSI q as its keyboard lights.
+  o.cursor_shapes = !term_is("linux");
+  return o;
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() : utf8_(locale_is_utf8()), renderer_(renderer_options(utf8_)) {}
+
+TerminalBackend::~TerminalBackend() {
+  if (started_) finish();
+}
+
+void TerminalBackend::start() {
+  if (started_) return;
+  in_tty_ = isatty(STDIN_FILENO);
+  out_tty_ = isatty(STDOUT_FILENO);
+  const char* term = getenv("TERM");
+  mouse_ = in_tty_ && out_tty_ && term && *term && !term_is("linux") && !term_is("dumb");
+  InputDecoder::Options dopt;
+  dopt.utf8 = utf8_;
+  dopt.lf_is_enter = !in_tty_;
+  decoder_ = InputDecoder(dopt);
+  g_cursor_shapes = !term_is("linux");
+
+  if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  g_have_saved = in_tty_ && tcgetattr(STDIN_FILENO, &g_saved) == 0;
+  g_backend = this;
+  install_handlers();
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    // A program that calls exit() still leaves the terminal as found.
+    atexit([] {
+      if (g_backend) g_backend->finish();
+    });
+    at_exit_registered = true;
+  }
+  started_ = true;
+  query_size();
+  enter_modes();
+}
+
+void TerminalBackend::enter_modes() {
+  if (g_have_saved) {
+    struct termios raw = g_saved;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  if (mouse_) {
+    write_out(kMouseOn);
+    g_mouse_on = true;
+  }
+  g_taken = true;
+}
+
+void TerminalBackend::leave_modes() {
+  g_taken = false;
+  std::string out;
+  if (g_mouse_on.exchange(false)) out += kMouseOff;
+  write_out(out);
+  if (g_have_saved) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+}
+
+void TerminalBackend::finish() {
+  if (!started_) return;
+  std::string out;
+  renderer_.leave(out);
+  write_out(out);
+  leave_modes();
+  remove_handlers();
+  for (int& fd : g_wake) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  g_have_saved = false;
+  g_backend = nullptr;
+  started_ = false;
+}
+
+void TerminalBackend::query_size() {
+  struct winsize ws;
+  for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      renderer_.set_terminal_size(ws.ws_col, ws.ws_row);
+      return;
+    }
+  }
+  renderer_.set_terminal_size(0, 0);
+}
+
+void TerminalBackend::write_out(const std::string& bytes) {
+  if (!bytes.empty()) raw_write(bytes.data(), bytes.size());
+}
+
+void TerminalBackend::present(const Screen& screen) {
+  memcpy(last_cells_, screen.cells, sizeof last_cells_);
+  last_ = screen;
+  last_.cells = last_cells_;
+  have_last_ = true;
+  out_.clear();
+  renderer_.frame(last_, out_);
+  write_out(out_);
+  g_cursor_row = renderer_.last_cursor_row();
+}
+
+bool TerminalBackend::read_input(bool& fed) {
+  uint8_t buf[4096];
+  ssize_t n;
+  do {
+    n = ::read(STDIN_FILENO, buf, sizeof buf);
+  } while (n < 0 && errno == EINTR);
+  FeedSink sink;
+  if (n <= 0) {
+    if (n < 0 && errno == EAGAIN) return true;
+    decoder_.expire(sink);
+    fed = fed || sink.fed;
+    return false;
+  }
+  decoder_.feed(buf, static_cast<size_t>(n), sink);
+  if (decoder_.pending()) esc_deadline_ = monotonic_ms() + InputDecoder::kEscTimeoutMs;
+  fed = fed || sink.fed;
+  return true;
+}
+
+void TerminalBackend::wait(int timeout_ms) {
+  const uint64_t start = monotonic_ms();
+  const uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : start + static_cast<uint64_t>(timeout_ms);
+  bool fed = false;
+  for (;;) {
+    const uint64_t now = monotonic_ms();
+    if (decoder_.pending() && now >= esc_deadline_) {
+      FeedSink sink;
+      decoder_.expire(sink);
+      fed = fed || sink.fed;
+    }
+    if (fed || now >= deadline) break;
+    int t = deadline == UINT64_MAX ? -1 : static_cast<int>(deadline - now);
+    if (decoder_.pending()) {
+      const int esc = static_cast<int>(esc_deadline_ > now ? esc_deadline_ - now : 0);
+      if (t < 0 || esc < t) t = esc;
+    }
+    struct pollfd fds[2];
+    int nfds = 0;
+    int in_index = -1, wake_index = -1;
+    if (in_open_) {
+      in_index = nfds;
+      fds[nfds++] = {STDIN_FILENO, POLLIN, 0};
+    }
+    if (g_wake[0] >= 0) {
+      wake_index = nfds;
+      fds[nfds++] = {g_wake[0], POLLIN, 0};
+    }
+    int r = ::poll(fds, static_cast<nfds_t>(nfds), t);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (wake_index >= 0 && (fds[wake_index].revents & POLLIN)) {
+      char drain[64];
+      while (::read(g_wake[0], drain, sizeof drain) > 0) {
+      }
+      query_size();
+      if (have_last_) {
+        out_.clear();
+        renderer_.frame(last_, out_);
+        write_out(out_);
+      }
+    }
+    if (in_index >= 0 && (fds[in_index].revents & POLLNVAL)) {
+      in_open_ = false;
+    } else if (in_index >= 0 && (fds[in_index].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (!read_input(fed)) in_open_ = false;
+    }
+    if (timeout_ms == 0) break;  // one look only
+  }
+}
+
+uint64_t TerminalBackend::now_ms() { return monotonic_ms(); }
+
+int TerminalBackend::spawn(const char* path, const char* const argv[]) {
+  if (!path || !*path || strchr(path, '/')) return -1;
+  const std::string program = std::string("./") + path;
+
+  // The child finds the terminal as a shell would leave it.
+  std::string out;
+  renderer_.leave(out);
+  write_out(out);
+  leave_modes();
+
+  int result = -1;
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) == 0) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      struct sigaction sa;
+      memset(&sa, 0, sizeof sa);
+      sa.sa_handler = SIG_DFL;
+      for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+      sigaction(SIGWINCH, &sa, nullptr);
+      pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      close(report[0]);
+      execve(program.c_str(), const_cast<char* const*>(argv), environ);
+      const int err = errno;
+      ssize_t ignored = ::write(report[1], &err, sizeof err);
+      (void)ignored;
+      _exit(127);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    close(report[1]);
+    if (pid > 0) {
+      int err = 0;
+      ssize_t n;
+      do {
+        n = ::read(report[0], &err, sizeof err);
+      } while (n < 0 && errno == EINTR);
+      int status = 0;
+      pid_t w;
+      do {
+        w = waitpid(pid, &status, 0);
+      } while (w < 0 && errno == EINTR);
+      if (n <= 0 && w == pid) {
+        if (WIFEXITED(status)) {
+          result = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+          result = 128 + WTERMSIG(status);
+        }
+      }
+    }
+    close(report[0]);
+  }
+
+  enter_modes();
+  query_size();
+  renderer_.invalidate();
+  decoder_ = InputDecoder(InputDecoder::Options{utf8_, !in_tty_});
+  return result;
+}
+
+void TerminalBackend::bell() { raw_write("\a", 1); }
+
+bool TerminalBackend::mouse_present() { return mouse_; }
+
+unsigned long TerminalBackend::far_free() { return host_far_free(); }
+unsigned long TerminalBackend::near_free() { return host_near_free(); }
+
+int run_on_terminal(int (*program)()) {
+  TerminalBackend backend;
+  backend.start();
+  attach(&backend, 0x07);
+  int rc;
+  try {
+    rc = program();
+  } catch (...) {
+    present_now();
+    attach(nullptr);
+    backend.finish();
+    throw;
+  }
+  present_now();
+  attach(nullptr);
+  backend.finish();
+  return rc;
+}
+
+}  // namespace dos

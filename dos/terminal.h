@@ -1,0 +1,59 @@
+// The back end users run: the machine's screen on a real terminal, its keys
+// and mouse from it, and child programs run in it.
+#pragma once
+
+#include <string>
+
+#include "dos/backend.h"
+#include "dos/dos.h"
+#include "dos/render.h"
+#include "dos/termin.h"
+
+namespace dos {
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend();
+  ~TerminalBackend() override;  // restores the terminal when still set up
+
+  // Takes the terminal: raw keys, mouse reports, the signal handlers that
+  // give it back on every way out. Nothing is drawn until the first present.
+  void start();
+  // Gives it back as found, the last screen left standing and the cursor
+  // below it.
+  void finish();
+
+  void present(const Screen& screen) override;
+  void wait(int timeout_ms) override;
+  uint64_t now_ms() override;
+  int spawn(const char* path, const char* const argv[]) override;
+  void bell() override;
+  bool mouse_present() override;
+  unsigned long far_free() override;
+  unsigned long near_free() override;
+
+ private:
+  void enter_modes();  // raw mode and mouse reports
+  void leave_modes();  // the terminal modes as found
+  void query_size();
+  void write_out(const std::string& bytes);
+  // Reads what stdin has and decodes it; false at its end.
+  bool read_input(bool& fed);
+
+  bool started_ = false;
+  bool in_tty_ = false, out_tty_ = false;
+  bool in_open_ = true;
+  bool mouse_ = false;
+  bool utf8_ = true;
+  Renderer renderer_;
+  InputDecoder decoder_;
+  uint64_t esc_deadline_ = 0;
+  std::string out_;
+  // The last screen presented, to draw again after a resize while the
+  // program waits.
+  uint16_t last_cells_[VIDEO_COLS * VIDEO_ROWS] = {};
+  Screen last_{};
+  bool have_last_ = false;
+};
+
+}  // namespace dos

@@ -1,0 +1,338 @@
+// The renderer's bytes played into a terminal emulator (libvterm): whatever
+// sequence of frames, the emulated terminal must show the machine's screen.
+#include "dos/render.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dos/conio.h"
+#include "dos/cp437.h"
+#include "dos/dos.h"
+#include "dos/palette.h"
+
+namespace dos {
+namespace {
+
+class Term {
+ public:
+  Term(int cols, int rows) : cols_(cols), rows_(rows) {
+    vt_ = vterm_new(rows, cols);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    static VTermScreenCallbacks callbacks = {};
+    callbacks.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
+      auto* self = static_cast<Term*>(user);
+      if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = val->boolean;
+      if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape = val->number;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Term() { vterm_free(vt_); }
+
+  void play(const std::string& bytes) {
+    for (unsigned char b : bytes) {
+      // The renderer sends no control byte but ESC (and the CR LF on leaving).
+      if (b < 0x20) EXPECT_TRUE(b == 0x1b || b == '\r' || b == '\n') << int(b);
+    }
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+  }
+
+  VTermScreenCell cell(int col, int row) const {
+    VTermScreenCell c;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
+    return c;
+  }
+  void cursor(int& col, int& row) const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    col = pos.col + 1;
+    row = pos.row + 1;
+  }
+  int cols_, rows_;
+  bool cursor_visible = true;
+  int cursor_shape = 0;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+struct Machine {
+  std::vector<uint16_t> cells = std::vector<uint16_t>(VIDEO_COLS * VIDEO_ROWS, 0x0720);
+  Screen screen() const {
+    Screen s{};
+    s.cells = cells.data();
+    s.rows = rows;
+    s.cursor_col = cursor_col;
+    s.cursor_row = cursor_row;
+    s.cursor_shape = cursor_shape;
+    s.pointer_shown = pointer_shown;
+    s.pointer_col = pointer_col;
+    s.pointer_row = pointer_row;
+    return s;
+  }
+  void put(int col, int row, uint8_t ch, uint8_t attr) {
+    cells[(row - 1) * VIDEO_COLS + col - 1] = static_cast<uint16_t>(attr << 8 | ch);
+  }
+  int rows = 25;
+  int cursor_col = 1, cursor_row = 1, cursor_shape = _NORMALCURSOR;
+  bool pointer_shown = false;
+  int pointer_col = 1, pointer_row = 1;
+};
+
+// What a cell should look like in the emulator, for the given colour depth.
+void expect_cell(const Term& t, int col, int row, uint16_t want, ColorDepth depth, bool utf8) {
+  const VTermScreenCell c = t.cell(col, row);
+  const uint8_t ch = want & 0xFF, attr = want >> 8;
+  const char32_t glyph = utf8 ? cp437_unicode(ch) : static_cast<char32_t>(cp437_ascii(ch));
+  const char32_t shown = c.chars[0] ? c.chars[0] : U' ';
+  ASSERT_EQ(shown, glyph) << "cell " << col << "," << row;
+  ASSERT_EQ(c.attrs.blink != 0, (attr & 0x80) != 0) << "blink at " << col << "," << row;
+  auto check = [&](const VTermColor& color, int dos_color, bool fg) {
+    switch (depth) {
+      case ColorDepth::kTrueColor: {
+        ASSERT_TRUE(VTERM_COLOR_IS_RGB(&color)) << col << "," << row;
+        const Rgb& p = kVgaPalette[dos_color];
+        ASSERT_EQ(color.rgb.red, p.r) << col << "," << row << " fg " << fg;
+        ASSERT_EQ(color.rgb.green, p.g) << col << "," << row;
+        ASSERT_EQ(color.rgb.blue, p.b) << col << "," << row;
+        break;
+      }
+      case ColorDepth::kXterm256:
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&color));
+        ASSERT_EQ(color.indexed.idx, nearest_xterm256(kVgaPalette[dos_color]));
+        break;
+      case ColorDepth::kAnsi16:
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&color));
+        ASSERT_EQ(color.indexed.idx, ansi_from_dos(dos_color) + (dos_color & 8))
+            << col << "," << row << " fg " << fg;
+        break;
+      case ColorDepth::kAnsi8Bold:
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&color));
+        ASSERT_EQ(color.indexed.idx, ansi_from_dos(dos_color));
+        if (fg) ASSERT_EQ(c.attrs.bold != 0, (dos_color & 8) != 0);
+        break;
+    }
+  };
+  check(c.fg, attr & 0x0F, true);
+  check(c.bg, (attr >> 4) & 0x07, false);
+}
+
+void expect_screen(const Term& t, const Machine& m, ColorDepth depth, bool utf8) {
+  for (int r = 1; r <= m.rows; ++r) {
+    for (int c = 1; c <= VIDEO_COLS; ++c) {
+      uint16_t want = m.cells[(r - 1) * VIDEO_COLS + c - 1];
+      if (m.pointer_shown && c == m.pointer_col && r == m.pointer_row) {
+        want = (want & 0x77FF) ^ 0x7700;
+      }
+      expect_cell(t, c, r, want, depth, utf8);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+  // What lies beyond the emulated screen is blank.
+  for (int r = 1; r <= t.rows_; ++r) {
+    for (int c = 1; c <= t.cols_; ++c) {
+      if (r <= m.rows && c <= VIDEO_COLS) continue;
+      const VTermScreenCell cell = t.cell(c, r);
+      ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == ' ') << c << "," << r;
+      ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << c << "," << r;
+    }
+  }
+  int col, row;
+  t.cursor(col, row);
+  if (m.cursor_shape != _NOCURSOR) {
+    EXPECT_TRUE(t.cursor_visible);
+    EXPECT_EQ(col, m.cursor_col);
+    EXPECT_EQ(row, m.cursor_row);
+  } else {
+    EXPECT_FALSE(t.cursor_visible);
+  }
+}
+
+struct Config {
+  ColorDepth depth;
+  bool utf8;
+};
+
+class RenderAgainstEmulator : public ::testing::TestWithParam<Config> {};
+
+// Random frames: runs of changed cells, colour changes, blinking cells, the
+// pointer moving, the cursor moving and changing shape, the mode switching.
+TEST_P(RenderAgainstEmulator, AnySequenceOfFramesShowsTheScreen) {
+  const Config cfg = GetParam();
+  Renderer::Options o;
+  o.colors = cfg.depth;
+  o.utf8 = cfg.utf8;
+  Renderer renderer(o);
+  Term term(90, 55);
+  renderer.set_terminal_size(90, 55);
+  Machine m;
+  std::mt19937 rng(11);
+  for (int frame = 0; frame < 120; ++frame) {
+    const int changes = static_cast<int>(rng() % 6);
+    for (int k = 0; k < changes; ++k) {
+      const int row = 1 + static_cast<int>(rng() % VIDEO_ROWS);
+      const int col = 1 + static_cast<int>(rng() % VIDEO_COLS);
+      const int len = 1 + static_cast<int>(rng() % 30);
+      const uint8_t attr =
+          static_cast<uint8_t>(rng() % 3 ? rng() % 8 == 0 ? rng() : rng() & 0x7F : 0x07);
+      for (int i = 0; i < len && col + i <= VIDEO_COLS; ++i) {
+        m.put(col + i, row, static_cast<uint8_t>(rng() % 2 ? 'a' + rng() % 26 : rng()), attr);
+      }
+    }
+    if (rng() % 10 == 0) {
+      m.rows = m.rows == 25 ? 50 : 25;
+      m.cursor_row = std::min(m.cursor_row, m.rows);
+      m.pointer_row = std::min(m.pointer_row, m.rows);
+    }
+    m.pointer_shown = rng() % 3 != 0;
+    if (rng() % 2) {
+      m.pointer_col = 1 + static_cast<int>(rng() % VIDEO_COLS);
+      m.pointer_row = 1 + static_cast<int>(rng() % m.rows);
+    }
+    if (rng() % 3 == 0) {
+      m.cursor_col = 1 + static_cast<int>(rng() % VIDEO_COLS);
+      m.cursor_row = 1 + static_cast<int>(rng() % m.rows);
+      m.cursor_shape = static_cast<int>(rng() % 3);
+    }
+    std::string out;
+    renderer.frame(m.screen(), out);
+    if (!cfg.utf8) {
+      for (unsigned char b : out) ASSERT_LT(b, 0x80) << "frame " << frame;
+    }
+    term.play(out);
+    expect_screen(term, m, cfg.depth, cfg.utf8);
+    if (HasFatalFailure()) {
+      ADD_FAILURE() << "frame " << frame;
+      return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, RenderAgainstEmulator,
+                         ::testing::Values(Config{ColorDepth::kTrueColor, true},
+                                           Config{ColorDepth::kXterm256, true},
+                                           Config{ColorDepth::kAnsi16, false},
+                                           Config{ColorDepth::kAnsi8Bold, true}));
+
+TEST(Render, OnlyWhatChangedIsSent) {
+  Renderer renderer;
+  renderer.set_terminal_size(80, 25);
+  Machine m;
+  m.cursor_shape = _NOCURSOR;
+  std::string out;
+  EXPECT_TRUE(renderer.frame(m.screen(), out));  // the first frame paints all
+  EXPECT_GT(out.size(), 2000u);
+
+  out.clear();
+  EXPECT_FALSE(renderer.frame(m.screen(), out));
+  EXPECT_EQ(out, "");
+
+  struct Case {
+    const char* name;
+    int col, row;
+    uint8_t ch, attr;
+    const char* bytes;
+  } cases[] = {
+      {"a letter in the same colours", 5, 3, 'A', 0x07, "\x1b[3;5HA"},
+      {"the next cell needs no move", 6, 3, 'B', 0x07, "B"},
+      {"a gap of unchanged cells is rewritten", 9, 3, 'C', 0x07, "  C"},
+      {"a long gap moves forward", 30, 3, 'D', 0x07, "\x1b[20CD"},
+      {"only the foreground changes", 31, 3, 'E', 0x0C, "E"},
+      {"blink on", 1, 1, 'F', 0x87, "\x1b[HF"},
+      {"a glyph from the control range", 2, 10, 3, 0x07, "\x1b[10;2H\xe2\x99\xa5"},
+  };
+  // Each case's bytes follow the state the previous cases left.
+  std::string attr_prefix[] = {
+      "", "", "", "", "\x1b[38;2;255;85;85m", "\x1b[38;2;170;170;170;5m", "\x1b[25m"};
+  int i = 0;
+  for (const auto& c : cases) {
+    m.put(c.col, c.row, c.ch, c.attr);
+    out.clear();
+    renderer.frame(m.screen(), out);
+    std::string want = c.bytes;
+    if (!attr_prefix[i].empty()) {
+      // The colour change comes after the move.
+      const size_t at = want.find_first_not_of("\x1b[0123456789;H", 0);
+      want.insert(at == std::string::npos ? 0 : at, attr_prefix[i]);
+    }
+    EXPECT_EQ(out, want) << c.name;
+    ++i;
+  }
+}
+
+TEST(Render, CursorShapeAndVisibility) {
+  Renderer renderer;
+  renderer.set_terminal_size(80, 25);
+  Machine m;
+  std::string out;
+  renderer.frame(m.screen(), out);
+  EXPECT_NE(out.find("\x1b[3 q"), std::string::npos);  // blinking underline
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+
+  m.cursor_shape = _SOLIDCURSOR;
+  m.cursor_col = 10;
+  out.clear();
+  renderer.frame(m.screen(), out);
+  EXPECT_EQ(out, "\x1b[9C\x1b[1 q");  // from column 1 of the same row
+
+  m.cursor_shape = _NOCURSOR;
+  out.clear();
+  renderer.frame(m.screen(), out);
+  EXPECT_EQ(out, "\x1b[?25l");
+}
+
+TEST(Render, TooSmallTerminalGetsANoticeThenTheScreen) {
+  Renderer renderer;
+  renderer.set_terminal_size(80, 24);
+  Machine m;
+  m.rows = 50;
+  m.put(1, 1, 'Q', 0x1F);
+  std::string out;
+  renderer.frame(m.screen(), out);
+  EXPECT_NE(out.find("Quillmoor needs an 80x50 terminal; this one is 80x24. "
+                     "Please enlarge the window."),
+            std::string::npos);
+  EXPECT_NE(out.find("\x1b[8;50;80t"), std::string::npos);
+  out.clear();
+  renderer.frame(m.screen(), out);
+  EXPECT_EQ(out, "") << "the notice is not sent again while nothing changed";
+
+  renderer.set_terminal_size(100, 60);
+  Term term(100, 60);
+  out.clear();
+  renderer.frame(m.screen(), out);
+  term.play(out);
+  expect_screen(term, m, ColorDepth::kTrueColor, true);
+}
+
+TEST(Render, LeavingPutsTheCursorBelowAndRepaintsAfter) {
+  Renderer renderer;
+  renderer.set_terminal_size(80, 25);
+  Machine m;
+  m.cursor_row = 7;
+  m.cursor_col = 1;
+  std::string out;
+  renderer.frame(m.screen(), out);
+  out.clear();
+  renderer.leave(out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[7H\x1b[?25h\x1b[0 q");
+
+  m.cursor_col = 12;
+  out.clear();
+  renderer.frame(m.screen(), out);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "a full repaint after leaving";
+  out.clear();
+  renderer.leave(out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[7;12H\r\n\x1b[?25h\x1b[0 q");
+}
+
+}  // namespace
+}  // namespace dos
