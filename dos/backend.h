@@ -38,9 +38,11 @@ class Backend {
   virtual bool mouse_present() = 0;
   virtual unsigned long far_free() = 0;
   virtual unsigned long near_free() = 0;
+  // Told at the start of every delay, with its length (before any wait).
+  virtual void delay_started(unsigned /*ms*/) {}
 };
 
-// Input from a back end.
+// Input from a back end, on the program's thread (from within wait()).
 void feed_key(uint8_t byte);
 void feed_extended(uint8_t scan);  // 0 then scan
 // Pointer at a text cell (1-based) of the shown mode, with the button word
@@ -52,6 +54,15 @@ void feed_mouse_px(int x, int y, int buttons);
 // Installs a back end for the program's run (nullptr to remove). The machine
 // starts in mode 3 with a blank screen and the given start-up attribute.
 void attach(Backend* backend, uint8_t startup_attr = 0x07);
+
+// Shows the screen through the back end now (the terminal back end calls it
+// at exit, so the program's last output is seen).
+void present_now();
+
+// Honest free-memory figures of the host, for a back end to report as the
+// free far and near heap (see their definitions for what they measure).
+unsigned long host_far_free();
+unsigned long host_near_free();
 
 // Runs a program's main on the real terminal: sets the terminal up, restores
 // it on every way out, and returns the program's exit code.

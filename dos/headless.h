@@ -2,14 +2,22 @@
 // idle waits advance, scripted keys and mouse states, readable cells, and
 // recorded program executions.
 //
-// Script: events are queued in order. An event made after at(t) becomes
-// visible when the virtual clock reaches t. Any other event is delivered when
-// the program next waits idle (a key or mouse poll with nothing changed on
-// the screen since the previous poll and nothing waiting, or getch with an
-// empty buffer), so a script reads like a user who waits for the screen to
-// settle and then acts. After wait(ms) the next event comes ms after the
-// previous one. When the program waits idle with the script used up, run()
-// stops it and returns STILL_RUNNING; the screen stays readable.
+// Script: events are queued and delivered strictly in order. at(t) makes the
+// next event visible when the virtual clock reaches t; wait(ms) makes the
+// next event come ms after the previous one was delivered (waits in a row add
+// up). Any other event is delivered when the program next waits idle: a key
+// or mouse poll with nothing changed on the screen since the previous poll
+// and nothing waiting, getch with an empty buffer, or a poll after time has
+// passed in delays (a program flashing a prompt is waiting too). So a script
+// reads like a user who waits for the screen to settle and then acts. An
+// idle wait with a timed event ahead moves the clock to it. A trailing at()
+// or wait() keeps the program running until that time. When the program
+// waits idle with the script used up, run() stops it (by unwinding) and
+// returns STILL_RUNNING; the screen stays readable.
+//
+// Constructing one attaches it, so the console can be used at once; run()
+// starts each program afresh on a reset machine, while the clock, the rest of
+// the script and the records go on. The readers read the one machine.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +77,7 @@ class Headless : public Backend {
   uint64_t now() const;
   int bells() const;
   const std::vector<std::vector<std::string>>& spawned() const;
+  const std::vector<std::string>& spawned_paths() const;  // the path of each
 
   // Backend.
   void present(const Screen& screen) override;
@@ -79,6 +88,7 @@ class Headless : public Backend {
   bool mouse_present() override;
   unsigned long far_free() override;
   unsigned long near_free() override;
+  void delay_started(unsigned ms) override;
 
  private:
   struct Impl;

@@ -1,0 +1,42 @@
+// The keyboard buffer as DOS delivers it, and the waits: a key test, a key
+// read and a delay are the moments the screen is shown and input comes in.
+#include <algorithm>
+#include <climits>
+
+#include "dos/conio.h"
+#include "dos/machine.h"
+
+int kbhit() {
+  dos::poll();
+  return dos::machine().keys.empty() ? 0 : 1;
+}
+
+int getch() {
+  dos::Machine& m = dos::machine();
+  dos::present();
+  while (m.keys.empty()) {
+    // Without a back end nothing can ever arrive.
+    if (!m.backend) return -1;
+    m.backend->wait(-1);
+  }
+  uint8_t b = m.keys.front();
+  m.keys.pop_front();
+  ++m.keys_taken;
+  return b;
+}
+
+void delay(unsigned ms) {
+  dos::Machine& m = dos::machine();
+  dos::present();
+  ++m.delays;
+  if (!m.backend) return;
+  m.backend->delay_started(ms);
+  // Deadlines on the back end's clock: input that arrives meanwhile is
+  // taken in and the wait goes on for the rest.
+  const uint64_t deadline = m.backend->now_ms() + ms;
+  for (;;) {
+    uint64_t now = m.backend->now_ms();
+    if (now >= deadline) break;
+    m.backend->wait(int(std::min<uint64_t>(deadline - now, INT_MAX)));
+  }
+}

@@ -1,0 +1,80 @@
+// The DOS machine's state: everything the console, standard output, the
+// keyboard and the mouse driver share, in one place. Internal to dos/; the
+// programs see it only through the service headers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "dos/ansi.h"
+#include "dos/backend.h"
+#include "dos/dos.h"
+
+namespace dos {
+
+inline constexpr int kCells = VIDEO_COLS * VIDEO_ROWS;
+inline constexpr uint16_t kBlank = 0x0720;  // space, light grey on black
+
+// A text window: 1-based screen coordinates, edges included.
+struct Window {
+  int left, top, right, bottom;
+};
+
+// The driver behind interrupt 0x33, in its virtual coordinates (8 per cell).
+struct MouseDriver {
+  int counter = -1;  // the pointer shows while it is 0
+  int x = 0, y = 0;
+  int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
+  int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+};
+
+// What a poll compares with the previous poll to tell an idle program from a
+// busy one: anything the user could see, and anything the program did that
+// the screen may not show yet (consumed keys, output bytes, delays, children).
+struct PollMark {
+  int mode, cx, cy, cursor_shape, attr;
+  int mx, my, mbuttons, mcounter;
+  uint64_t keys_taken, output_bytes, delays, spawns;
+  bool operator==(const PollMark&) const = default;
+};
+
+struct Machine {
+  uint16_t video[kCells];
+  int mode = 3;
+  int rows = 25;
+  Window window{1, 1, VIDEO_COLS, 25};
+  // One cursor for the console and standard output, 0-based screen
+  // coordinates, always on the rows shown.
+  int cx = 0, cy = 0;
+  uint8_t attr = 0x07;
+  uint8_t startup_attr = 0x07;
+  int cursor_shape = 2;  // _NORMALCURSOR
+  std::deque<uint8_t> keys;
+  MouseDriver mouse;
+  AnsiInterpreter ansi;
+  Backend* backend = nullptr;
+
+  uint64_t keys_taken = 0, output_bytes = 0, delays = 0, spawns = 0;
+  // The state at the previous key or mouse poll.
+  uint16_t seen_video[kCells];
+  PollMark seen{};
+};
+
+Machine& machine();
+
+// Back to the state a program starts in: mode 3, a blank screen in the
+// start-up attribute, cursor home, empty keyboard, mouse driver reset.
+void reset_machine(uint8_t startup_attr);
+
+Screen screen_of(const Machine& m);
+bool mouse_installed(const Machine& m);
+void mouse_reset(Machine& m);
+
+// Shows the screen through the back end.
+void present();
+// A key or mouse poll: presents, then lets input in. A program whose poll
+// finds nothing waiting and nothing changed since its previous poll is idle:
+// it sleeps until input instead of spinning.
+void poll();
+
+}  // namespace dos

@@ -1,0 +1,66 @@
+// The DOS services besides the console: the video buffer, program
+// execution with wait and the free-memory queries.
+#include <malloc.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "dos/dos.h"
+#include "dos/machine.h"
+
+uint16_t* video_memory() { return dos::machine().video; }
+
+int spawnv(int mode, const char* path, const char* const argv[]) {
+  dos::Machine& m = dos::machine();
+  // By exact name in the current directory only: no search, no shell, and a
+  // slash would reach elsewhere.
+  if (mode != P_WAIT || !path || !*path || std::strchr(path, '/')) return -1;
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (!m.backend) return -1;
+  dos::present();
+  ++m.spawns;
+  const char* const bare[] = {path, nullptr};
+  return m.backend->spawn(path, argv ? argv : bare);
+}
+
+namespace dos {
+
+namespace {
+constexpr unsigned long kMax32 = 0xFFFFFFFFul;
+}
+
+// The far heap a DOS program could still allocate is the memory the host
+// can still give without swapping: MemAvailable of /proc/meminfo, in bytes,
+// clamped to 32 bits as the programs print it.
+unsigned long host_far_free() {
+  unsigned long long kb = 0;
+  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return (unsigned long)std::min<unsigned long long>(kb * 1024, kMax32);
+}
+
+// The near heap is the allocator's own: the free bytes held in the malloc
+// arena (free chunks not yet given back to the system), clamped to 32 bits.
+unsigned long host_near_free() {
+  struct mallinfo2 mi = mallinfo2();
+  return (unsigned long)std::min<size_t>(mi.fordblks, kMax32);
+}
+
+}  // namespace dos
+
+unsigned long farcoreleft() {
+  dos::Backend* b = dos::machine().backend;
+  return b ? b->far_free() : dos::host_far_free();
+}
+
+unsigned long coreleft() {
+  dos::Backend* b = dos::machine().backend;
+  return b ? b->near_free() : dos::host_near_free();
+}

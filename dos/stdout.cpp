@@ -1,0 +1,56 @@
+// Standard output: every byte goes through the ANSI console driver into the
+// same screen and the same cursor the console uses. The window does not
+// apply: the driver scrolls the whole screen.
+#include "dos/stdout.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "dos/machine.h"
+
+namespace {
+
+void ring() {
+  if (dos::Backend* b = dos::machine().backend) b->bell();
+}
+
+}  // namespace
+
+void stdout_write(const char* bytes, std::size_t n) {
+  dos::Machine& m = dos::machine();
+  dos::AnsiTarget target{m.video, m.rows, &m.cx, &m.cy, &ring};
+  m.ansi.feed(target, reinterpret_cast<const uint8_t*>(bytes), n);
+  m.output_bytes += n;
+}
+
+int stdout_putc(int c) {
+  char b = char(c);
+  stdout_write(&b, 1);
+  return uint8_t(b);
+}
+
+int stdout_puts(const char* s) {
+  stdout_write(s, std::strlen(s));
+  return 0;
+}
+
+int stdout_printf(const char* fmt, ...) {
+  char small[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(small, sizeof small, fmt, ap);
+  va_end(ap);
+  if (n < 0) return n;
+  if (size_t(n) < sizeof small) {
+    stdout_write(small, size_t(n));
+    return n;
+  }
+  std::vector<char> big(size_t(n) + 1);
+  va_start(ap, fmt);
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  va_end(ap);
+  stdout_write(big.data(), size_t(n));
+  return n;
+}
