@@ -81,7 +81,7 @@ FONT5 = {
     "S": [".##", "#..", ".#.", "..#", "##."],
     "T": ["###", ".#.", ".#.", ".#.", ".#."],
     "U": ["#.#", "#.#", "#.#", "#.#", "###"],
-    "V": ["#.#", "#.#", "#.#", "#.#", ".#."],
+    "V": ["#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
     "W": ["#...#", "#...#", "#.#.#", "##.##", "#...#"],
     "X": ["#.#", "#.#", ".#.", "#.#", "#.#"],
     "Y": ["#.#", "#.#", ".#.", ".#.", ".#."],
@@ -91,6 +91,7 @@ FONT5 = {
     "&": [".#.", "#.#", ".#.", "#.#", ".##"],
     " ": ["..", "..", "..", "..", ".."],
     "-": ["...", "...", "###", "...", "..."],
+    "+": ["...", ".#.", "###", ".#.", "..."],
     ".": [".", ".", ".", ".", "#"],
 }
 
@@ -183,10 +184,12 @@ class Pix:
                 if ch in palette:
                     self.set(x + dx, y + dy, palette[ch])
 
-    def disc(self, cx, cy, r, colour):
+    def disc(self, cx, cy, r, colour, aspect=1):
+        """A filled circle of radius r pixel rows; `aspect` is how many times
+        wider than tall a pixel is (2 in the 50-row mode)."""
         for y in range(int(cy - r) - 1, int(cy + r) + 2):
             for x in range(int(cx - r) - 1, int(cx + r) + 2):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                if ((x - cx) * aspect) ** 2 + (y - cy) ** 2 <= r * r:
                     c = colour(x, y) if callable(colour) else colour
                     self.set(x, y, c)
 
@@ -196,6 +199,36 @@ DIM = {8: 0, 9: 1, 10: 2, 11: 3, 12: 4, 13: 5, 14: 6, 15: 7}
 
 def to_bg(c):
     return DIM.get(c, c)
+
+
+def cell_of(t, b):
+    """The cell that shows colour t in its top half and b in its bottom
+    half (0 is black)."""
+    if t == b:
+        return None if t == 0 else (219, t, 0)
+    if b == 0:
+        return (223, t, 0)
+    if t == 0:
+        return (220, b, 0)
+    if b < 8:
+        return (223, t, b)
+    if t < 8:
+        return (220, b, t)
+    return (223, t, to_bg(b))
+
+
+def halves(cell):
+    """The colours a cell shows in its top and bottom halves, roughly."""
+    if cell is None:
+        return 0, 0
+    ch, fg, bg = cell
+    if ch == 223:
+        return fg, bg
+    if ch == 220:
+        return bg, fg
+    if ch in (219, 178):
+        return fg, fg
+    return bg, bg
 
 
 class Cells:
@@ -210,18 +243,20 @@ class Cells:
                 b = pix.get(x, 2 * r + 1)
                 if t is None and b is None:
                     continue
-                if t == b:
-                    self.c[r][x] = (219, t, 0)
-                elif t is None or t == 0:
-                    self.c[r][x] = (220, b, 0)
-                elif b is None or b == 0:
-                    self.c[r][x] = (223, t, 0)
-                elif b < 8:
-                    self.c[r][x] = (223, t, b)
-                elif t < 8:
-                    self.c[r][x] = (220, b, t)
-                else:
-                    self.c[r][x] = (223, t, to_bg(b))
+                self.c[r][x] = cell_of(t or 0, b or 0)
+        return self
+
+    def overlay(self, pix):
+        """Lays the pixels over the cells: an empty half of a cell takes the
+        colour the cell below shows there."""
+        for r in range(self.rows):
+            for x in range(COLS):
+                t = pix.get(x, 2 * r)
+                b = pix.get(x, 2 * r + 1)
+                if t is None and b is None:
+                    continue
+                bt, bb = halves(self.c[r][x])
+                self.c[r][x] = cell_of(bt if t is None else t, bb if b is None else b)
         return self
 
     def put(self, x, y, ch, fg=7, bg=0):
@@ -412,6 +447,11 @@ def write(path, cells, title, author, group, budget=None, exact_blanks=False, ch
     with open(path, "wb") as f:
         f.write(data + b"\x1a" + bytes(rec))
     return len(data)
+
+
+def ramp(stops, n):
+    """`n` colours running through `stops` in equal shares."""
+    return [stops[min(len(stops) - 1, i * len(stops) // n)] for i in range(n)]
 
 
 def gradient(stops):

@@ -4,6 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import menus  # noqa: E402
 import screens  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -14,6 +15,9 @@ JOBS = {
     "frame": lambda: screens.frame(os.path.join(SCREENS, "frame.ans")),
     "closer": lambda: screens.closer(os.path.join(SCREENS, "closer.ans")),
 }
+
+for _v, _fn in menus.VOLUMES.items():
+    JOBS["menu_QMR%d" % _v] = (lambda fn, v: lambda: fn(os.path.join(SCREENS, "menu_QMR%d.ans" % v)))(_fn, _v)
 
 if __name__ == "__main__":
     names = sys.argv[1:] or list(JOBS)
