@@ -1,0 +1,195 @@
+#include "minimod/minimod.h"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "minimod/song.h"
+
+namespace {
+
+struct Kit {
+  std::mutex lock;  // the song, between the audio thread and the calls
+  std::unique_ptr<minimod::Song> song;
+  std::array<int, 4> volumes{255, 255, 255, 255};
+  SDL_AudioDeviceID device = 0;
+  bool sdl_audio = false;
+};
+
+Kit& kit() {
+  static Kit k;
+  return k;
+}
+
+void pull(void*, Uint8* stream, int len) {
+  Kit& k = kit();
+  std::lock_guard<std::mutex> hold(k.lock);
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const std::size_t frames = static_cast<std::size_t>(len) / (2 * sizeof(int16_t));
+  if (k.song)
+    k.song->render(out, frames);
+  else
+    SDL_memset(stream, 0, static_cast<std::size_t>(len));
+}
+
+// Audio back ends report their probing on standard error, which belongs to
+// the terminal's screen; it is sent to /dev/null while they probe.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+// Opens the system's audio output at the song's rate; SDL converts to what
+// the device takes. 0 when there is none: the song then plays silently.
+SDL_AudioDeviceID open_output(int rate) {
+  QuietStderr quiet;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!kit().sdl_audio) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    kit().sdl_audio = true;
+  }
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = pull;
+  SDL_AudioSpec have{};
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+bool read_whole(const char* filename, std::vector<std::byte>& data, int16_t& status) {
+  const int fd = filename ? open(filename, O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) {
+    status = MOD_CANNOT_READ;
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    status = MOD_CANNOT_READ;
+    return false;
+  }
+  if (static_cast<std::size_t>(st.st_size) > minimod::memory_limit()) {
+    close(fd);
+    status = MOD_NO_MEMORY;
+    return false;
+  }
+  try {
+    data.resize(static_cast<std::size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    status = MOD_NO_MEMORY;
+    return false;
+  }
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = read(fd, data.data() + got, data.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (got != data.size()) {
+    status = MOD_CANNOT_READ;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void modinit() {
+  // Nothing to find: the audio output is the system's, opened by modsetup.
+}
+
+void modvolume(int16_t v1, int16_t v2, int16_t v3, int16_t v4) {
+  Kit& k = kit();
+  std::lock_guard<std::mutex> hold(k.lock);
+  k.volumes = {v1, v2, v3, v4};
+  if (k.song) k.song->set_volumes(k.volumes);
+}
+
+void modsetup(const char* filename, int16_t /*songend*/, int16_t /*effects*/, uint16_t mixrate,
+              int16_t device, int16_t* status) {
+  int16_t result = MOD_PLAYING;
+  Kit& k = kit();
+  {
+    std::lock_guard<std::mutex> hold(k.lock);
+    if (k.song) result = MOD_BUSY;
+  }
+  std::vector<std::byte> data;
+  std::unique_ptr<minimod::Song> song;
+  if (result == MOD_PLAYING && read_whole(filename, data, result)) {
+    switch (minimod::Song::load(std::move(data), mixrate, song)) {
+      case minimod::Song::Load::Ok:
+        break;
+      case minimod::Song::Load::NotAModule:
+        result = MOD_CANNOT_READ;
+        break;
+      case minimod::Song::Load::NoMemory:
+        result = MOD_NO_MEMORY;
+        break;
+    }
+  }
+  if (result == MOD_PLAYING) {
+    song->set_volumes(k.volumes);
+    const int rate = song->rate();
+    {
+      std::lock_guard<std::mutex> hold(k.lock);
+      k.song = std::move(song);
+    }
+    if (device >= 0 && device < MOD_DEVICE_NONE) {
+      k.device = open_output(rate);
+      if (k.device) SDL_PauseAudioDevice(k.device, 0);
+    }
+  }
+  if (status) *status = result;
+}
+
+void modstop() {
+  Kit& k = kit();
+  if (k.device) {
+    SDL_CloseAudioDevice(k.device);  // waits for the audio thread to leave the song
+    k.device = 0;
+  }
+  if (k.sdl_audio) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    k.sdl_audio = false;
+  }
+  std::lock_guard<std::mutex> hold(k.lock);
+  k.song.reset();
+}
+
+std::size_t minimod::render_playing(int16_t* stereo, std::size_t frames) {
+  Kit& k = kit();
+  std::lock_guard<std::mutex> hold(k.lock);
+  if (!k.song) {
+    std::fill(stereo, stereo + 2 * frames, int16_t{0});
+    return 0;
+  }
+  return k.song->render(stereo, frames);
+}
