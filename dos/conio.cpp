@@ -94,8 +94,7 @@ void clrscr() {
 
 void window(int left, int top, int right, int bottom) {
   Machine& m = machine();
-  if (left < 1 || top < 1 || right > VIDEO_COLS || bottom > m.rows || left > right ||
-      top > bottom)
+  if (left < 1 || top < 1 || right > VIDEO_COLS || bottom > m.rows || left > right || top > bottom)
     return;
   m.window = {left, top, right, bottom};
   m.cx = left - 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 
 #include "dos/machine.h"
 
@@ -36,6 +37,8 @@ struct Headless::Impl {
   uint64_t now = 0;
   uint64_t last_delivery = 0;  // when the previous event was delivered
   uint64_t last_poll = 0;      // the clock at the end of the previous poll
+  bool running = false;        // inside run(): only there can a program be stopped
+  int empty_idle_waits = 0;    // outside run(), in a row
   int bells = 0;
   std::vector<std::vector<std::string>> spawned;
   std::vector<std::string> spawned_paths;
@@ -52,13 +55,11 @@ struct Headless::Impl {
 
   // A wait or at() that no event follows still holds the program until then.
   Event* head() {
-    if (script.empty() && next_timing != Timing::Idle) add(Event{Kind::Nothing});
+    if (script.empty() && next_timing != Timing::Idle) add(Event{Kind::Nothing, {}});
     return script.empty() ? nullptr : &script.front();
   }
 
-  uint64_t due(const Event& e) const {
-    return e.timing == Timing::At ? e.t : last_delivery + e.t;
-  }
+  uint64_t due(const Event& e) const { return e.timing == Timing::At ? e.t : last_delivery + e.t; }
 
   void deliver() {
     Event e = std::move(script.front());
@@ -112,14 +113,14 @@ Headless& Headless::typeahead(const std::string& bytes) {
 }
 
 Headless& Headless::ext(uint8_t scan) {
-  Event e{Kind::Ext};
+  Event e{Kind::Ext, {}};
   e.a = scan;
   impl_->add(e);
   return *this;
 }
 
 Headless& Headless::mouse(int col, int row, int buttons) {
-  Event e{Kind::Mouse};
+  Event e{Kind::Mouse, {}};
   e.a = col;
   e.b = row;
   e.buttons = buttons;
@@ -128,7 +129,7 @@ Headless& Headless::mouse(int col, int row, int buttons) {
 }
 
 Headless& Headless::mouse_px(int x, int y, int buttons) {
-  Event e{Kind::MousePx};
+  Event e{Kind::MousePx, {}};
   e.a = x;
   e.b = y;
   e.buttons = buttons;
@@ -160,12 +161,17 @@ void Headless::on_delay(std::function<void(unsigned ms)> hook) {
 int Headless::run(int (*program)()) {
   attach(this, impl_->options.startup_attr);
   impl_->last_poll = impl_->now;
+  impl_->running = true;
   int result;
   try {
     result = program();
   } catch (const ScriptUsedUp&) {
     result = STILL_RUNNING;
+  } catch (...) {
+    impl_->running = false;
+    throw;
   }
+  impl_->running = false;
   present_now();
   return result;
 }
@@ -194,15 +200,13 @@ bool Headless::pointer_shown() const { return screen_of(machine()).pointer_shown
 uint64_t Headless::now() const { return impl_->now; }
 int Headless::bells() const { return impl_->bells; }
 
-const std::vector<std::vector<std::string>>& Headless::spawned() const {
-  return impl_->spawned;
-}
+const std::vector<std::vector<std::string>>& Headless::spawned() const { return impl_->spawned; }
 
 const std::vector<std::string>& Headless::spawned_paths() const { return impl_->spawned_paths; }
 
 void Headless::present(const Screen&) {}
 
-void Headless::wait(int timeout_ms) {
+void Headless::wait_for_input(int timeout_ms) {
   Impl& s = *impl_;
   Event* e = s.head();
   if (timeout_ms > 0) {
@@ -219,7 +223,11 @@ void Headless::wait(int timeout_ms) {
   // moving screen (a flashing prompt): the user may act there too.
   const bool waiting = timeout_ms < 0 || s.now != s.last_poll;
   if (!e) {
-    if (waiting) throw ScriptUsedUp{};
+    if (waiting && s.running) throw ScriptUsedUp{};
+    // Outside run() nothing can stop a getch that waits for a key never
+    // scripted; fail loudly rather than hang the test.
+    if (timeout_ms < 0 && ++s.empty_idle_waits > 1000)
+      throw std::logic_error("headless: waiting for input that is not scripted, outside run()");
   } else if (e->timing == Timing::Idle) {
     if (waiting) s.deliver();
   } else if (s.due(*e) <= s.now) {
@@ -228,6 +236,7 @@ void Headless::wait(int timeout_ms) {
     s.now = s.due(*e);
     s.deliver();
   }
+  if (e) s.empty_idle_waits = 0;
   s.last_poll = s.now;
 }
 

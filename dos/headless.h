@@ -29,7 +29,17 @@
 
 namespace dos {
 
-class Headless : public Backend {
+// Gives the back end's wait its own name inside Headless, whose wait() is the
+// script's: h.wait(200) then means the script, whatever type 200 has.
+class BackendWaitingAsInput : public Backend {
+ public:
+  void wait(int timeout_ms) final { wait_for_input(timeout_ms); }
+
+ protected:
+  virtual void wait_for_input(int timeout_ms) = 0;
+};
+
+class Headless : public BackendWaitingAsInput {
  public:
   static constexpr int STILL_RUNNING = -100000;
 
@@ -45,9 +55,9 @@ class Headless : public Backend {
 
   // Script.
   Headless& key(uint8_t byte);
-  Headless& keys(const std::string& bytes);  // one event per byte
-  Headless& typeahead(const std::string& bytes);  // all at once
-  Headless& ext(uint8_t scan);  // 0 and the scan code as one event
+  Headless& keys(const std::string& bytes);            // one event per byte
+  Headless& typeahead(const std::string& bytes);       // all at once
+  Headless& ext(uint8_t scan);                         // 0 and the scan code as one event
   Headless& mouse(int col, int row, int buttons = 0);  // text cell
   Headless& mouse_px(int x, int y, int buttons = 0);
   Headless& wait(unsigned ms);
@@ -68,8 +78,8 @@ class Headless : public Backend {
   uint8_t attr(int col, int row) const;
   // Characters of a row, columns col1..col2, as bytes (code page 437).
   std::string text(int row, int col1 = 1, int col2 = 80) const;
-  int mode() const;  // 3 or 64
-  int rows() const;  // 25 or 50
+  int mode() const;      // 3 or 64
+  int rows() const;      // 25 or 50
   int cursor_x() const;  // screen coordinates, 1-based
   int cursor_y() const;
   int cursor_shape() const;
@@ -81,7 +91,6 @@ class Headless : public Backend {
 
   // Backend.
   void present(const Screen& screen) override;
-  void wait(int timeout_ms) override;
   uint64_t now_ms() override;
   int spawn(const char* path, const char* const argv[]) override;
   void bell() override;
@@ -89,6 +98,9 @@ class Headless : public Backend {
   unsigned long far_free() override;
   unsigned long near_free() override;
   void delay_started(unsigned ms) override;
+
+ protected:
+  void wait_for_input(int timeout_ms) override;
 
  private:
   struct Impl;

@@ -12,6 +12,13 @@ Machine& machine() {
   return m;
 }
 
+static PollMark mark_of(const Machine& m) {
+  return PollMark{m.mode,          m.cx,         m.cy,           m.cursor_shape,
+                  m.attr,          m.mouse.x,    m.mouse.y,      m.mouse.buttons,
+                  m.mouse.counter, m.keys_taken, m.output_bytes, m.delays,
+                  m.spawns};
+}
+
 void reset_machine(uint8_t startup_attr) {
   Machine& m = machine();
   m.mode = 3;
@@ -30,7 +37,7 @@ void reset_machine(uint8_t startup_attr) {
   m.ansi.reset(startup_attr & 0x7F);
   m.keys_taken = m.output_bytes = m.delays = m.spawns = 0;
   std::copy(std::begin(m.video), std::end(m.video), m.seen_video);
-  m.seen = PollMark{};
+  m.seen = mark_of(m);
 }
 
 void attach(Backend* backend, uint8_t startup_attr) {
@@ -63,13 +70,6 @@ void present() {
 }
 
 void present_now() { present(); }
-
-static PollMark mark_of(const Machine& m) {
-  return PollMark{m.mode,         m.cx,         m.cy,           m.cursor_shape,
-                  m.attr,         m.mouse.x,    m.mouse.y,      m.mouse.buttons,
-                  m.mouse.counter, m.keys_taken, m.output_bytes, m.delays,
-                  m.spawns};
-}
 
 void poll() {
   Machine& m = machine();

@@ -1,0 +1,194 @@
+// The keyboard buffer, the mouse driver behind interrupt 0x33, program
+// execution and the free-memory figures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dos/conio.h"
+#include "dos/dos.h"
+#include "dos/headless.h"
+
+namespace {
+
+std::vector<int> got;
+
+int read_keys_forever() {
+  for (;;) got.push_back(getch());
+}
+
+TEST(Keyboard, TypeAheadKeepsItsOrder) {
+  got.clear();
+  dos::Headless h;
+  // More than a BIOS buffer holds, typed before the program reads a key.
+  std::string burst;
+  for (int i = 0; i < 40; ++i) burst += char('a' + i % 26);
+  h.typeahead(burst).ext(72).key(27).keys("\r\x03");
+  EXPECT_EQ(h.run(read_keys_forever), dos::Headless::STILL_RUNNING);
+  std::vector<int> want(burst.begin(), burst.end());
+  want.insert(want.end(), {0, 72, 27, 13, 3});
+  EXPECT_EQ(got, want);
+}
+
+struct Regs : REGPACK {
+  Regs(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) : REGPACK{} {
+    r_ax = ax;
+    r_cx = cx;
+    r_dx = dx;
+  }
+};
+
+Regs mouse(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
+  Regs r(ax, cx, dx);
+  intr(0x33, &r);
+  return r;
+}
+
+TEST(MouseDriver, ResetAnswersAndHides) {
+  dos::Headless h;
+  mouse(1);
+  EXPECT_TRUE(h.pointer_shown()) << "a fresh machine's driver starts as after a reset";
+  Regs r = mouse(0);
+  EXPECT_EQ(r.r_ax, 0xFFFF);
+  EXPECT_FALSE(h.pointer_shown());
+  Regs s = mouse(3);
+  EXPECT_EQ(s.r_cx, 320);
+  EXPECT_EQ(s.r_dx, 96) << "the middle of 80x25, on a cell";
+  EXPECT_EQ(s.r_bx, 0);
+}
+
+TEST(MouseDriver, HideShowCounter) {
+  // 'R' reset, 'S' show, 'H' hide.
+  const struct {
+    const char* calls;
+    bool shown;
+  } cases[] = {
+      {"R", false},      {"RS", true},   {"RSS", true},    {"RSSH", false},
+      {"RHS", false},    {"RHSS", true}, {"RHHSS", false}, {"RHHSSS", true},
+      {"RSSSSH", false}, {"RSRS", true}, {"RSR", false},
+  };
+  for (const auto& c : cases) {
+    dos::Headless h;
+    for (const char* p = c.calls; *p; ++p) mouse(*p == 'R' ? 0 : *p == 'S' ? 1 : 2);
+    EXPECT_EQ(h.pointer_shown(), c.shown) << c.calls;
+  }
+}
+
+TEST(MouseDriver, PositionsClampToTheRanges) {
+  dos::Headless h;
+  textmode(C4350);
+  mouse(0);
+  const struct {
+    const char* what;
+    uint16_t ax, cx, dx;  // a call, or ax 99 for a fed pointer at cell (cx, dx)
+    int x, y;             // what function 3 reads afterwards
+  } steps[] = {
+      {"fed bottom-right cell", 99, 80, 50, 632, 392},
+      {"set inside", 4, 80, 80, 80, 80},
+      {"vertical range pulls the pointer in", 8, 8, 64, 80, 64},
+      {"set below the range", 4, 100, 300, 100, 64},
+      {"set above the range", 4, 100, 0, 100, 8},
+      {"reversed range is taken in order", 8, 200, 160, 100, 160},
+      {"horizontal range", 7, 16, 40, 40, 160},
+      {"fed outside both ranges", 99, 1, 1, 16, 160},
+      {"reset forgets the ranges", 0, 0, 0, 320, 200},
+      {"and the whole screen is reachable again", 99, 1, 50, 0, 392},
+  };
+  for (const auto& s : steps) {
+    if (s.ax == 99)
+      dos::feed_mouse(s.cx, s.dx, 0);
+    else
+      mouse(s.ax, s.cx, s.dx);
+    Regs r = mouse(3);
+    EXPECT_EQ(r.r_cx, s.x) << s.what;
+    EXPECT_EQ(r.r_dx, s.y) << s.what;
+  }
+}
+
+TEST(MouseDriver, ButtonWordAndPixelFeed) {
+  dos::Headless h;
+  textmode(C4350);
+  mouse(0);
+  const struct {
+    int buttons;
+    uint16_t word;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {3, 3}, {8 | 1, 1}};
+  for (auto c : cases) {
+    dos::feed_mouse_px(13, 21, c.buttons);
+    Regs r = mouse(3);
+    EXPECT_EQ(r.r_bx, c.word);
+    EXPECT_EQ(r.r_cx, 13);
+    EXPECT_EQ(r.r_dx, 21);
+  }
+}
+
+TEST(MouseDriver, AbsentDriverLeavesRegistersAlone) {
+  dos::Headless::Options o;
+  o.mouse_driver = false;
+  dos::Headless h(o);
+  for (uint16_t fn : {0, 1, 3, 4, 8}) {
+    Regs r(fn, 1234, 5678);
+    r.r_bx = 42;
+    intr(0x33, &r);
+    EXPECT_EQ(r.r_ax, fn);
+    EXPECT_EQ(r.r_bx, 42);
+    EXPECT_EQ(r.r_cx, 1234);
+    EXPECT_EQ(r.r_dx, 5678);
+  }
+  EXPECT_FALSE(h.pointer_shown());
+  dos::Headless with_mouse;
+  Regs other(0);
+  intr(0x10, &other);
+  EXPECT_EQ(other.r_ax, 0) << "only 0x33 is answered";
+}
+
+class InTempDir : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    char tmpl[] = "/tmp/dos_test_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    std::filesystem::current_path(dir_);
+    std::ofstream("CHILD.DAT") << "x";
+    std::filesystem::create_directory("sub");
+    std::ofstream("sub/CHILD.DAT") << "x";
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path old_, dir_;
+};
+
+TEST_F(InTempDir, SpawnRunsOnlyAFileOfTheCurrentDirectory) {
+  dos::Headless h;
+  const char* const argv[] = {"CHILD.DAT", "-v", nullptr};
+  const char* refused[] = {"sub/CHILD.DAT", "./CHILD.DAT", "/bin/true", "MISSING.DAT", "sub", ""};
+  for (const char* path : refused) EXPECT_EQ(spawnv(P_WAIT, path, argv), -1) << path;
+  EXPECT_EQ(spawnv(P_WAIT, nullptr, argv), -1);
+  EXPECT_TRUE(h.spawned().empty());
+
+  EXPECT_EQ(spawnv(P_WAIT, "CHILD.DAT", argv), 0);
+  h.on_spawn([](const std::vector<std::string>& args) { return args.size() == 2 ? 7 : -1; });
+  EXPECT_EQ(spawnv(P_WAIT, "CHILD.DAT", argv), 7);
+  ASSERT_EQ(h.spawned().size(), 2u);
+  EXPECT_EQ(h.spawned()[0], (std::vector<std::string>{"CHILD.DAT", "-v"}));
+  EXPECT_EQ(h.spawned_paths()[1], "CHILD.DAT");
+}
+
+TEST(FreeMemory, FiguresComeFromTheBackEnd) {
+  dos::Headless::Options o;
+  o.far_free = 123456;
+  o.near_free = 4321;
+  dos::Headless h(o);
+  EXPECT_EQ(farcoreleft(), 123456u);
+  EXPECT_EQ(coreleft(), 4321u);
+  EXPECT_GT(dos::host_far_free(), 0u) << "MemAvailable read from the host";
+  EXPECT_LE(dos::host_far_free(), 0xFFFFFFFFul);
+}
+
+}  // namespace

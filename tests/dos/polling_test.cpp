@@ -1,0 +1,166 @@
+// When the machine shows the screen and how it waits: a poll that finds
+// nothing new sleeps until input, anything else only looks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "dos/backend.h"
+#include "dos/conio.h"
+#include "dos/dos.h"
+#include "dos/stdout.h"
+
+namespace {
+
+// Writes what the machine asks of it: P present, W- wait for input, W0 look,
+// Wn wait n ms, D delay told, S spawn.
+class Recorder : public dos::Backend {
+ public:
+  std::string log;
+  uint64_t clock = 0;
+  void present(const dos::Screen&) override { log += "P "; }
+  void wait(int ms) override {
+    log += "W" + (ms < 0 ? std::string("-") : std::to_string(ms)) + " ";
+    if (ms > 0) clock += uint64_t(ms);
+  }
+  uint64_t now_ms() override { return clock; }
+  int spawn(const char*, const char* const[]) override {
+    log += "S ";
+    return 5;
+  }
+  void bell() override {}
+  bool mouse_present() override { return true; }
+  unsigned long far_free() override { return 0; }
+  unsigned long near_free() override { return 0; }
+  void delay_started(unsigned ms) override { log += "D" + std::to_string(ms) + " "; }
+};
+
+void mouse_poll() {
+  REGPACK r{};
+  r.r_ax = 3;
+  intr(0x33, &r);
+}
+
+TEST(Polling, IdleOnlyWhenNothingChangedAndNothingWaits) {
+  const struct {
+    const char* what;
+    std::function<void()> program;
+    const char* log;
+  } cases[] = {
+      {"a second poll with nothing new sleeps",
+       [] {
+         putch('x');
+         kbhit();
+         kbhit();
+       },
+       "P W0 P W- "},
+      {"a fresh machine with nothing drawn is idle at once", [] { kbhit(); }, "P W- "},
+      {"mouse and key polls share the rule",
+       [] {
+         putch('x');
+         mouse_poll();
+         kbhit();
+       },
+       "P W0 P W- "},
+      {"streaming bytes keep the loop awake, escape sequences too",
+       [] {
+         kbhit();
+         stdout_write("\x1b[", 2);
+         kbhit();
+         stdout_putc('1');
+         kbhit();
+         kbhit();
+       },
+       "P W- P W0 P W0 P W- "},
+      {"a key waiting is never slept on",
+       [] {
+         kbhit();
+         dos::feed_key('a');
+         kbhit();
+         kbhit();
+       },
+       "P W- P W0 P W0 "},
+      {"taking a key counts as a change (draining the buffer)",
+       [] {
+         dos::feed_key('a');
+         kbhit();
+         getch();
+         kbhit();
+         kbhit();
+       },
+       "P W0 P P W0 P W- "},
+      {"moving the pointer, hiding it, a delay or a child between polls",
+       [] {
+         kbhit();
+         dos::feed_mouse(5, 5, 0);
+         kbhit();
+         REGPACK r{};
+         r.r_ax = 2;
+         intr(0x33, &r);
+         kbhit();
+         delay(10);
+         kbhit();
+         kbhit();
+       },
+       "P W- P W0 P W0 P D10 W10 P W0 P W- "},
+      {"getch on an empty buffer shows the screen and waits for input",
+       [] {
+         dos::feed_key('z');
+         getch();
+       },
+       "P "},
+      {"a delay shows the screen, then waits to its deadline", [] { delay(750); }, "P D750 W750 "},
+      {"a delay of nothing only shows the screen", [] { delay(0); }, "P D0 "},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    dos::attach(&rec);
+    c.program();
+    EXPECT_EQ(rec.log, c.log) << c.what;
+    dos::attach(nullptr);
+  }
+}
+
+TEST(Polling, ScreenIsShownBeforeAChildAndOnRequest) {
+  Recorder rec;
+  dos::attach(&rec);
+  // spawnv refuses before showing anything when the file is missing.
+  const char* const argv[] = {"NOPE.DAT", nullptr};
+  EXPECT_EQ(spawnv(P_WAIT, "NOPE.DAT", argv), -1);
+  dos::present_now();
+  EXPECT_EQ(rec.log, "P ");
+  dos::attach(nullptr);
+}
+
+TEST(Polling, TheScreenShownCarriesCursorAndPointer) {
+  struct Keeper : Recorder {
+    dos::Screen last{};
+    void present(const dos::Screen& s) override { last = s; }
+  } rec;
+  dos::attach(&rec, 0x1F);
+  textmode(C4350);
+  gotoxy(7, 9);
+  _setcursortype(_SOLIDCURSOR);
+  REGPACK r{};  // reset in 80x50, then show
+  intr(0x33, &r);
+  r.r_ax = 1;
+  intr(0x33, &r);
+  dos::feed_mouse(80, 50, 0);
+  dos::present_now();
+  EXPECT_EQ(rec.last.cells, video_memory());
+  EXPECT_EQ(rec.last.rows, 50);
+  EXPECT_EQ(rec.last.cursor_col, 7);
+  EXPECT_EQ(rec.last.cursor_row, 9);
+  EXPECT_EQ(rec.last.cursor_shape, _SOLIDCURSOR);
+  EXPECT_TRUE(rec.last.pointer_shown);
+  EXPECT_EQ(rec.last.pointer_col, 80);
+  EXPECT_EQ(rec.last.pointer_row, 50);
+  // A mode switch leaves the driver's range; below the rows shown the pointer
+  // is not seen.
+  textmode(C80);
+  dos::present_now();
+  EXPECT_FALSE(rec.last.pointer_shown);
+  dos::attach(nullptr);
+}
+
+}  // namespace
