@@ -103,7 +103,7 @@ Song::Load Song::load(std::vector<std::byte> file, int rate, std::unique_ptr<Son
     // on from the jump's target, which the flow rule below decides on.
     song->module_ = std::make_unique<openmpt::module_ext>(
         file.data(), file.size(), quiet,
-        std::map<std::string, std::string>{{"play.at_end", "continue"}});
+        std::map<std::string, std::string>{{"play.at_end", "continue"}, {"dither", "0"}});
     song->module_->set_repeat_count(0);
     song->module_->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, 70);
     out = std::move(song);
