@@ -47,7 +47,7 @@ FONT7 = {
     "3": ["#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."],
     "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
     "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
-    "6": ["..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."],
+    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
     "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
     "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
     "9": [".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."],
@@ -131,33 +131,40 @@ class Pix:
             for x in range(x0, x1 + 1):
                 self.set(x, y, c)
 
-    def text_width(self, text, font=FONT7, wide=True, gap=1):
+    def text_width(self, text, font=FONT7, wide=True, gap=1, sx=1):
         w = 0
         for ch in text:
             g = font[ch]
-            w += sum(stem_widths(len(g[0]), wide)) + gap
+            w += sum(stem_widths(len(g[0]), wide)) * sx + gap
         return w - gap
 
     def text(self, x, y, text, colour, font=FONT7, wide=True, gap=1, sy=2, shadow=None,
-             outline=None):
+             outline=None, slant=0, sx=1, extrude=()):
         """Draws `text` with its top-left pixel at (x, y). `colour` is a colour
         or a function (local pixel row, absolute x) -> colour for gradients.
         `shadow` draws the ink again one pixel down and right beneath it.
         Returns the width drawn."""
         mask = set()
         cx = x
+        height = len(font["A"]) * sy
         for ch in text:
             g = font[ch]
-            widths = stem_widths(len(g[0]), wide)
+            widths = [w * sx for w in stem_widths(len(g[0]), wide)]
             for gy, line in enumerate(g):
                 px = cx
                 for gx, bit in enumerate(line):
                     if bit == "#":
                         for dx in range(widths[gx]):
                             for dy in range(sy):
-                                mask.add((px + dx, y + gy * sy + dy))
+                                ly = gy * sy + dy
+                                lean = int((height - 1 - ly) / slant) if slant else 0
+                                mask.add((px + dx + lean, y + ly))
                     px += widths[gx]
             cx += sum(widths) + gap
+        for dx, dy, c in extrude:
+            for (px, py) in mask:
+                if (px + dx, py + dy) not in mask:
+                    self.set(px + dx, py + dy, c)
         self.ink(mask, y, colour, shadow, outline)
         return cx - gap - x
 
@@ -302,7 +309,7 @@ _CP437 = {"█": 219, "▄": 220, "▀": 223, "▌": 221, "▐": 222, "░": 176
           "╚": 200, "╝": 188, "┌": 218, "┐": 191, "└": 192, "┘": 217, "╒": 213, "╕": 184,
           "╘": 212, "╛": 190, "╡": 181, "╞": 198, "┤": 180, "├": 195, "√": 251,
           "°": 248, "≡": 240, "»": 175, "«": 174, "¬": 170, "╓": 214, "╖": 183,
-          "╙": 211, "╜": 189, "╟": 199, "╢": 182, "┬": 194, "┴": 193, "╤": 209, "╧": 207}
+          "╙": 211, "╜": 189, "╟": 199, "╢": 182, "┬": 194, "┴": 193, "┼": 197, "╤": 209, "╧": 207}
 
 
 def cp437(ch):

@@ -5,7 +5,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import menus  # noqa: E402
+import pieces  # noqa: E402
 import screens  # noqa: E402
+from art import write  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCREENS = os.path.join(ROOT, "content", "screens")
@@ -19,8 +21,25 @@ JOBS = {
 for _v, _fn in menus.VOLUMES.items():
     JOBS["menu_QMR%d" % _v] = (lambda fn, v: lambda: fn(os.path.join(SCREENS, "menu_QMR%d.ans" % v)))(_fn, _v)
 
+VOLUMES = os.path.join(ROOT, "content", "volumes")
+
+
+def _piece(key):
+    make, budget, title, artist, group = pieces.PIECES[key]
+    cells = make()
+    assert cells.rows <= pieces.MAX_ROWS, key
+    path = os.path.join(VOLUMES, key + ".ans")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return write(path, cells, title, artist, group, budget=budget)
+
+
+for _key in pieces.PIECES:
+    JOBS[_key] = (lambda k: lambda: _piece(k))(_key)
+
 if __name__ == "__main__":
     names = sys.argv[1:] or list(JOBS)
     for name in names:
         n = JOBS[name]()
-        print("%-12s %5d bytes" % (name, n))
+        budget = pieces.PIECES[name][1] - 1 if name in pieces.PIECES else None
+        print("%-12s %5d bytes%s" % (name, n, "" if budget is None else
+                                       "  (slot %d, %d%% full)" % (budget, 100 * n // budget)))

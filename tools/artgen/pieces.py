@@ -1,0 +1,427 @@
+"""The ANSI pieces the reader streams to the console: the sixteen logos of
+the art-and-stories volume, "Static Choir" and the backroom's logo. Each is
+80 columns wide and at most 24 rows tall (the prompt takes row 25), and fits
+its slot in the volume's data file."""
+
+import math
+
+from art import FONT5, FONT7, Cells, Pix, gradient, ramp, rng
+
+MAX_ROWS = 24
+
+
+def sign(cells, y, text, colours=(8, 7, 15), x=None):
+    """The artist's tag, scene style: dim lower case, bright capitals and
+    a dark slash or bracket."""
+    if x is None:
+        x = 80 - len(text) - 1
+    dim, mid, hi = colours
+    for i, ch in enumerate(text):
+        fg = hi if ch.isupper() else mid if ch.isalnum() else dim
+        cells.put(x + i, y, ch, fg)
+
+
+def centred(pix, text, y, colour, font=FONT7, wide=True, sy=2, sx=1, **kw):
+    w = pix.text_width(text, font, wide, sx=sx)
+    slant = kw.get("slant", 0)
+    lean = int((len(font["A"]) * sy - 1) / slant) if slant else 0
+    x = (80 - w - lean) // 2
+    pix.text(x, y, text, colour, font, wide, sy=sy, sx=sx, **kw)
+    return x, w
+
+
+def shade_band(cells, y, x0, x1, fg, seed, density=(176, 176, 177)):
+    r = rng(seed)
+    for x in range(x0, x1 + 1):
+        if r.random() < 0.5:
+            cells.put(x, y, r.choice(density), fg)
+
+
+# ------------------------------------------------------------ menu 2
+def m2i1():
+    """Cinder/QM: QUILLMOOR leaning into the wind, ember colours."""
+    pix = Pix(11)
+    centred(pix, "QUILLMOOR", 1, gradient([14, 14, 14, 12, 12, 12, 12, 4, 4, 4, 4, 4, 4, 6]),
+            slant=3, shadow=8)
+    cells = Cells(11).from_pix(pix)
+    r = rng(21)
+    for _ in range(26):
+        x, y = r.randint(2, 79), r.randint(9, 10)
+        cells.put(x, y, r.choice([249, 249, ord("."), ord("'")]), r.choice([12, 4, 14, 6]))
+    sign(cells, 11, "cinder/QM", (4, 12, 14))
+    return cells
+
+
+def m2i2():
+    """Halcyon: a great QM with a deep extruded shadow, sea colours."""
+    pix = Pix(13)
+    face = gradient(ramp([15, 11, 11, 3, 3, 9, 1], 21))
+    centred(pix, "QM", 1, face, sy=3, sx=2, gap=3,
+            extrude=[(3, 3, 1), (2, 2, 1), (1, 1, 9)])
+    cells = Cells(13).from_pix(pix)
+    cells.text(13, 6, "q u i l l", 3)
+    cells.text(59, 6, "m o o r", 3)
+    cells.text(14, 7, "issue six", 8)
+    sign(cells, 13, "halcyon", (1, 3, 11))
+    return cells
+
+
+def m2i3():
+    """Mothlight: QUILLMOOR in lamplight, moths at the edges of the glow."""
+    rows = 14
+    pix = Pix(rows)
+    r = rng(33)
+    for _ in range(14):
+        x, y = r.randint(1, 78), r.randint(0, 2 * rows - 6)
+        pix.set(x, y, 7)
+        pix.set(x + 2, y, 7)
+        pix.set(x + 1, y + 1, 8)
+    centred(pix, "QUILLMOOR", 6, gradient([15, 15, 14, 14, 14, 14, 12, 12, 12, 4, 12, 4, 4, 4]),
+            shadow=8)
+    cells = Cells(rows).from_pix(pix)
+    for x in range(6, 76):
+        d = abs(x - 40)
+        if d < 34:
+            cells.put(x, 12, 223 if d < 26 else 176, 6 if d < 14 else 4)
+    cells.ctext(13, "the lamp stays lit for whoever is still reading", 6)
+    sign(cells, 14, "mothlight", (4, 12, 14))
+    return cells
+
+
+def m2i4():
+    """Vex [QM]: QUILL over MOOR, stacked, with an acid-green bevel."""
+    rows = 18
+    pix = Pix(rows)
+    face = gradient([15, 10, 10, 10, 10, 2, 10, 10, 2, 2, 2, 2, 2, 2])
+    xs, w = centred(pix, "QUILL", 1, face, shadow=8)
+    centred(pix, "MOOR", 17, face, shadow=8)
+    cells = Cells(rows).from_pix(pix)
+    for y in (9,):
+        for x in range(10, 71):
+            cells.put(x, y, "─" if x % 8 else "┼", 2 if abs(x - 40) > 12 else 10)
+    cells.text(7, 13, "six", 10)
+    cells.text(7, 14, "∙", 2)
+    sign(cells, 18, "Vex [QM]", (2, 10, 15))
+    return cells
+
+
+def candle(pix, x, base, h, flicker):
+    pix.rect(x, base - h, x + 2, base, 15)
+    pix.rect(x + 2, base - h, x + 2, base, 7)
+    pix.rect(x - 1, base + 1, x + 3, base + 1, 6)
+    pix.set(x + 1, base - h - 1, 8)
+    pix.set(x + 1, base - h - 2, 14)
+    pix.set(x + 1, base - h - 3, 14)
+    pix.set(x + 1 + flicker, base - h - 4, 12)
+    pix.set(x + 1, base - h - 5 + abs(flicker), 15)
+    # melted wax on the side
+    pix.set(x, base - h + 2, 7)
+    pix.set(x, base - h + 3, 7)
+
+
+def m2i5():
+    """Tallow Jack: a tall QUILLMOOR between candles, gold and wax."""
+    rows = 19
+    pix = Pix(rows)
+    face = gradient(ramp([15, 14, 14, 14, 6, 14, 12, 6, 6, 4], 21))
+    centred(pix, "QUILLMOOR", 4, face, sy=3, shadow=8)
+    cells = Cells(rows).from_pix(pix)
+    glow = Pix(rows)
+    candle(glow, 1, 33, 6, 1)
+    candle(glow, 76, 33, 9, -1)
+    cells.overlay(glow)
+    for x in range(1, 81):
+        d = abs(x - 40.5)
+        cells.put(x, 17, 196, 14 if d < 12 else 6 if d < 28 else 8)
+    cells.ctext(18, "issue six ∙ poems, stories and pictures by candle-end", 6)
+    for i, ch in enumerate("issue six"):
+        pass
+    sign(cells, 19, "tallow jack", (8, 6, 14))
+    return cells
+
+
+def m2i6():
+    """Ordinal: ISSUE SIX in violet chrome, with the number large."""
+    rows = 17
+    pix = Pix(rows)
+    face = gradient([15, 15, 13, 13, 13, 13, 5, 15, 13, 13, 5, 5, 5, 5])
+    centred(pix, "ISSUE", 2, face, shadow=8)
+    centred(pix, "SIX", 18, gradient([15, 11, 11, 11, 3, 3, 3, 11, 3, 3, 1, 1, 1, 1]),
+            shadow=8)
+    cells = Cells(rows).from_pix(pix)
+    cells.text(5, 13, "quillmoor", 13)
+    cells.text(5, 14, "magazine", 5)
+    cells.text(69, 13, "no. 6", 11)
+    for x in range(5, 77):
+        if cells.get(x, 10) is None:
+            cells.put(x, 10, 196, 1 if x % 3 else 5)
+    sign(cells, 17, "ordinal", (5, 13, 15))
+    return cells
+
+
+# A kestrel hovering, seen from below: swept wings with dark tips, a fanned
+# tail with its black band.
+KESTREL_WING = [
+    "d...........................d",
+    "dd.........................dd",
+    ".dww.......................wwd.",
+    "..wwww........bb.......wwww..",
+    "...wwwwww....bbbb...wwwwww...",
+    "....wwwwwwwwbbbbbwwwwwwww....",
+    "......wwwwwwbbbbbwwwwww......",
+    ".........wwwwbbbwwww.........",
+    ".............bbb.............",
+    "............bbbbb............",
+    "...........kkkkkkk...........",
+]
+
+
+def m2i7():
+    """Kestrel: QUILLMOOR under a hovering bird, open-sky blues."""
+    rows = 16
+    pix = Pix(rows)
+    pix.sprite(25, 0, KESTREL_WING, {"w": 7, "d": 8, "b": 6, "k": 8})
+    face = gradient([15, 15, 11, 11, 9, 9, 9, 15, 11, 9, 1, 1, 1, 1])
+    centred(pix, "QUILLMOOR", 12, face, shadow=8)
+    cells = Cells(rows).from_pix(pix)
+    cells.ctext(15, "high over the moor, holding still against the wind", 9)
+    sign(cells, 16, "kestrel", (1, 9, 15))
+    return cells
+
+
+def m2i8():
+    """Lumen & Vex: the full-screen showpiece. The name in tall chrome over a
+    dusk sky in dithered bands, the moon rising behind the moor."""
+    rows = 24
+    cells = Cells(rows)
+    chain = [(176, 1, 0), (177, 1, 0), (178, 1, 0), (32, 0, 1), (176, 5, 1), (177, 5, 1),
+             (178, 5, 1), (32, 0, 5), (176, 13, 5), (177, 13, 5)]
+    for i, step in enumerate(chain):
+        for x in range(1, 81):
+            cells.put(x, 11 + i, *step)
+    pix = Pix(rows)
+    r = rng(88)
+    for _ in range(45):
+        x, y = r.randint(0, 79), r.randint(0, 22)
+        pix.set(x, y, r.choice([8, 8, 7, 15]))
+    face = gradient(ramp([15, 15, 14, 14, 15, 13, 13, 13, 5, 15, 13, 5, 5, 1], 21))
+    centred(pix, "QUILLMOOR", 1, face, sy=3, shadow=8)
+    pix.disc(58, 36, 7, lambda x, y: 7 if (x - 58) + (y - 36) > 5 else 15)
+    for x in range(80):
+        h = 36 + int(1.8 * math.sin(x / 7.0) + 1.2 * math.sin(x / 3.1 + 1))
+        for y in range(h, 42):
+            pix.set(x, y, 0)
+    pix.sprite(12, 31, ["....##.......", "...####......", "..######.....", ".##y##y##....",
+                        ".#########..."], {"#": 0, "y": 14})
+    cells.overlay(pix)
+    cells.ctext(21, "∙  i s s u e   s i x  ∙", 13)
+    cells.ctext(22, "an art and poetry magazine for the small hours", 5)
+    cells.ctext(23, "read slowly ∙ pass it on", 8)
+    sign(cells, 24, "lumen & vex", (5, 13, 15))
+    return cells
+
+
+# ------------------------------------------------------------ menu 3
+def m3i1():
+    """Soot: QUILLMOOR in charcoal: dense at the top of each stroke, rubbed
+    thin towards the bottom, smudges under it."""
+    rows = 11
+    cells = Cells(rows)
+    mask = Pix(rows)
+    x0, w = centred(mask, "QUILLMOOR", 0, 1, sy=1)
+    shades = [(219, 15), (219, 7), (178, 7), (178, 7), (177, 7), (177, 8), (176, 8)]
+    r = rng(31)
+    for y in range(7):
+        for x in range(80):
+            if mask.get(x, y) is not None:
+                ch, fg = shades[y]
+                if y > 3 and r.random() < 0.15:
+                    ch, fg = 176, 8
+                cells.put(x + 1, y + 2, ch, fg)
+    for y in (9, 10):
+        for x in range(x0 + 1, x0 + w + 1):
+            if r.random() < (0.35 if y == 9 else 0.15):
+                cells.put(x, y, 176, 8)
+    cells.put(1, 1, " ")
+    cells.text(x0 + 1, 1, "issue six", 8)
+    sign(cells, 11, "soot", (8, 7, 15))
+    return cells
+
+
+def m3i2():
+    """Ferrous: QUILLMOOR in rusted iron, riveted rules."""
+    rows = 11
+    pix = Pix(rows)
+    centred(pix, "QUILLMOOR", 1, gradient([15, 7, 7, 7, 7, 6, 6, 6, 6, 6, 4, 4, 4, 4]),
+            shadow=4)
+    cells = Cells(rows).from_pix(pix)
+    for x in range(4, 78):
+        cells.put(x, 9, "o" if x % 10 == 2 else "═", 7 if x % 10 == 2 else 8)
+    cells.ctext(10, "issue six ∙ cast in iron, left out in the rain", 6)
+    sign(cells, 11, "ferrous", (8, 6, 7))
+    return cells
+
+
+def m3i3():
+    """Marrowind: a small cold logo."""
+    rows = 5
+    pix = Pix(rows)
+    centred(pix, "QM6", 1, gradient([15, 11, 3, 3, 1]), FONT5, wide=True, sy=1)
+    cells = Cells(rows).from_pix(pix)
+    cells.ctext(4, "quillmoor", 3)
+    sign(cells, 5, "marrowind", (1, 3, 11))
+    return cells
+
+
+def m3i4():
+    """Quiet Ray: Q6 with light falling through it in rays."""
+    rows = 12
+    cells = Cells(rows)
+    for y in range(1, 12):
+        for x in range(1, 81):
+            if (x - 2 * y) % 9 == 0 and x > 20 and x < 70:
+                cells.put(x, y, 176, 1)
+    pix = Pix(rows)
+    centred(pix, "Q6", 2, gradient(ramp([15, 15, 9, 9, 1], 21)), sy=3, sx=2, gap=4, shadow=8)
+    cells.overlay(pix)
+    cells.text(6, 10, "quillmoor", 9)
+    cells.text(6, 11, "issue six", 1)
+    sign(cells, 12, "quiet ray", (1, 9, 15))
+    return cells
+
+
+def m3i5():
+    """Glasswing: QUILLMOOR in glass: a bright rim round a clear body."""
+    rows = 12
+    pix = Pix(rows)
+    mask_pix = Pix(rows)
+    centred(mask_pix, "QUILLMOOR", 2, 1)
+    for y in range(mask_pix.h):
+        for x in range(80):
+            if mask_pix.get(x, y) is not None:
+                edge = any(mask_pix.get(x + dx, y + dy) is None
+                           for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+                if edge:
+                    pix.set(x, y, 15 if (y < 6 or x % 7 == 0) else 11)
+                elif (x + y) % 6 == 0:
+                    pix.set(x, y, 3)
+    cells = Cells(rows).from_pix(pix)
+    cells.ctext(10, "clear as a wing held up to the lamp", 3)
+    sign(cells, 12, "glasswing", (3, 11, 15))
+    return cells
+
+
+def m3i6():
+    """Halcyon: the smallest, for a small slot."""
+    rows = 4
+    pix = Pix(rows)
+    centred(pix, "QM", 1, 11, FONT5, wide=True, sy=1)
+    cells = Cells(rows).from_pix(pix)
+    sign(cells, 4, "halcyon", (3, 11, 11), x=37)
+    return cells
+
+
+def m3i7():
+    """Umber Fox: MOOR in autumn browns, a fox's ears on the O."""
+    rows = 13
+    pix = Pix(rows)
+    face = gradient(ramp([15, 14, 14, 6, 6, 12, 6, 4], 21))
+    x, w = centred(pix, "MOOR", 4, face, sy=3, sx=2, gap=2, shadow=8)
+    # ears on the first O
+    ox = x + 17
+    for k in range(4):
+        pix.rect(ox + 1, 3 - k, ox + 4 - k, 3 - k, 6)
+        pix.rect(ox + 11 + k, 3 - k, ox + 14, 3 - k, 6)
+    pix.set(ox + 2, 3, 0)
+    pix.set(ox + 13, 3, 0)
+    cells = Cells(rows).from_pix(pix)
+    cells.ctext(13, "quillmoor ∙ issue six", 6)
+    sign(cells, 13, "umber fox", (6, 12, 14))
+    return cells
+
+
+def m3i8():
+    """Cobalt Sky: QUILLMOOR on a band of night sky."""
+    rows = 15
+    cells = Cells(rows)
+    chain = [(176, 1, 0), (177, 1, 0), (178, 1, 0), (32, 0, 1), (32, 0, 1), (32, 0, 1),
+             (32, 0, 1), (32, 0, 1), (178, 1, 0), (177, 1, 0), (176, 1, 0)]
+    for i, step in enumerate(chain):
+        for x in range(1, 81):
+            cells.put(x, 2 + i, *step)
+    pix = Pix(rows)
+    r = rng(8)
+    for _ in range(30):
+        x, y = r.randint(0, 79), r.randint(4, 24)
+        pix.set(x, y, r.choice([9, 15, 7]))
+    centred(pix, "QUILLMOOR", 7, gradient([15, 15, 15, 11, 11, 11, 9, 15, 11, 9, 9, 9, 9, 1]),
+            outline=0)
+    cells.overlay(pix)
+    cells.ctext(14, "the sky over the issue, deep blue and wide awake", 9)
+    sign(cells, 15, "cobalt sky", (1, 9, 15))
+    return cells
+
+
+# ------------------------------------------------------------ the volumes
+def static_choir():
+    """Umber Fox: "Static Choir". Voices between the stations: the title in
+    scan lines over a field of static, the lines dropping out here and there."""
+    rows = 18
+    cells = Cells(rows)
+    r = rng(12)
+    for y in range(1, 17):
+        for x in range(1, 81):
+            if r.random() < 0.08:
+                cells.put(x, y, r.choice([176, 176, 177, 249]), r.choice([8, 8, 7]))
+    pix = Pix(rows)
+
+    def scan(py, px):
+        if py % 5 == 4:
+            return None
+        return 15 if py < 3 else 7 if py < 9 else 8
+
+    centred(pix, "STATIC", 1, scan)
+    centred(pix, "CHOIR", 17, scan)
+    cells.overlay(pix)
+    cells.ctext(17, "voices between the stations", 7)
+    sign(cells, 18, "umber fox", (8, 7, 15))
+    return cells
+
+
+def backroom():
+    """Glasswing [QM]: the backroom's own logo, lamp-warm on dark wood."""
+    rows = 13
+    cells = Cells(rows)
+    pix = Pix(rows)
+    face = gradient([15, 14, 14, 14, 6, 6, 6, 14, 6, 6, 6, 6, 6, 6])
+    centred(pix, "BACKROOM", 3, face, shadow=8)
+    cells.from_pix(pix)
+    for x in range(4, 78):
+        cells.put(x, 1, 220, 6 if 20 < x < 60 else 8)
+        cells.put(x, 11, 223, 6 if 20 < x < 60 else 8)
+    cells.ctext(12, "quillmoor six ∙ the room at the back", 7)
+    sign(cells, 13, "Glasswing [QM]", (8, 6, 14))
+    return cells
+
+
+PIECES = {
+    # path under content/volumes, maker, budget, title, artist, group
+    "QMR7/m2i1": (m2i1, 2138, "Quillmoor logo", "Cinder", "Quillmoor"),
+    "QMR7/m2i2": (m2i2, 2243, "QM", "Halcyon", ""),
+    "QMR7/m2i3": (m2i3, 3443, "Quillmoor in lamplight", "Mothlight", ""),
+    "QMR7/m2i4": (m2i4, 2915, "Quill over Moor", "Vex", "Quillmoor"),
+    "QMR7/m2i5": (m2i5, 5405, "Candle-end", "Tallow Jack", ""),
+    "QMR7/m2i6": (m2i6, 3747, "Issue Six", "Ordinal", ""),
+    "QMR7/m2i7": (m2i7, 3387, "Hover", "Kestrel", ""),
+    "QMR7/m2i8": (m2i8, 9508, "Dusk over Quillmoor", "Lumen & Vex", ""),
+    "QMR7/m3i1": (m3i1, 2564, "Smoke and ash", "Soot", ""),
+    "QMR7/m3i2": (m3i2, 1776, "Iron", "Ferrous", ""),
+    "QMR7/m3i3": (m3i3, 974, "QM6", "Marrowind", ""),
+    "QMR7/m3i4": (m3i4, 2070, "Q6", "Quiet Ray", ""),
+    "QMR7/m3i5": (m3i5, 3519, "Glass", "Glasswing", ""),
+    "QMR7/m3i6": (m3i6, 441, "qm", "Halcyon", ""),
+    "QMR7/m3i7": (m3i7, 2598, "Moor", "Umber Fox", ""),
+    "QMR7/m3i8": (m3i8, 4017, "Cobalt", "Cobalt Sky", ""),
+    "QMR12/m1i2": (static_choir, 1982, "Static Choir", "Umber Fox", "Quillmoor"),
+    "QMR22/m1i2": (backroom, 2500, "The Backroom", "Glasswing", "Quillmoor"),
+}
