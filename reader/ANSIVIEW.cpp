@@ -1,0 +1,96 @@
+// ANSI art pieces: the record goes byte for byte to standard output, where
+// the console's ANSI driver draws it; the viewer interprets nothing itself.
+#include "dos/conio.h"
+#include "dos/stdout.h"
+#include "mouse/PMOUSE.h"
+#include "reader/reader.h"
+
+namespace reader {
+
+namespace {
+
+// The poem volumes show pieces of their later menus in 80x50.
+bool PieceInLowRes() { return ANSI_LOWRES_ONLY || currentmenu <= 2; }
+
+int PromptRow() { return PieceInLowRes() ? 25 : 50; }
+
+void PutAt(int col, int row, int color, const char* text) {
+  gotoxy(col, row);
+  textcolor(color);
+  cprintf("%s", text);
+}
+
+bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
+
+}  // namespace
+
+void ShowAAscii() {
+  article = ArticleNumber();
+  if (ShowAscii() < 0) return;
+
+  const int row = PromptRow();
+  textbackground(0);
+  PutAt(33, row, 15, "O");
+  PutAt(47, row, 15, "O");
+  PutAt(32, row, 7, "o");
+  PutAt(48, row, 7, "o");
+  PutAt(31, row, 8, ".");
+  PutAt(49, row, 8, ".");
+  _setcursortype(_NOCURSOR);
+
+  // Only a button down at the reading of a pass ends the prompt.
+  int16_t mx = 0, my = 0, button = 0;
+  do {
+    PutAt(35, row, 15, "PRESS A KEY");
+    delay(100);
+    PutAt(35, row, 7, "PRESS A KEY");
+    delay(100);
+    GetMouseStatus(mx, my, button);
+    PutAt(35, row, 8, "PRESS A KEY");
+    delay(100);
+    PutAt(35, row, 7, "PRESS A KEY");
+    delay(100);
+  } while (!kbhit() && button == 0);
+  // One byte only: an extended key's second byte is left for the menu.
+  if (kbhit()) getch();
+
+  DrawMainMenu();
+  ShowMouse();
+}
+
+int16_t ShowAscii() {
+  textbackground(0);
+  clrscr();
+  if (PieceInLowRes())
+    LowRes();
+  else
+    HighRes();
+  HideMouse();
+
+  const bool reached =
+      dfp && article >= 1 && article <= MENUS * 8 &&
+      std::fseek(dfp, static_cast<int32_t>(TextOff[article - 1]) + 1, SEEK_SET) == 0;
+  if (!reached) {
+    DrawMainMenu();
+    gotoxy(1, 1);
+    textcolor(140);
+    textbackground(0);
+    cprintf("ERROR: ");
+    textcolor(12);
+    cprintf("cannot find ascii!\n");
+    textcolor(15);
+    ShowMouse();
+    return -1;
+  }
+
+  int c;
+  do {
+    c = std::fgetc(dfp);
+    if (c != EOF && !IsEndMarker(c)) stdout_putc(c);
+  } while (!kbhit() && c != EOF && !IsEndMarker(c));
+  while (kbhit()) getch();
+  NormalText();
+  return 1;
+}
+
+}  // namespace reader

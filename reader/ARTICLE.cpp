@@ -1,0 +1,346 @@
+// Article records of the volume data file and the pager that pages through
+// them in the article frame.
+#include "dos/conio.h"
+#include "dos/dos.h"
+#include "mouse/PMOUSE.h"
+#include "reader/reader.h"
+#include "screens/READCODE.h"
+
+namespace reader {
+
+uint8_t Buffer[MAXLINES][LINEWIDTH] = {};
+uint8_t Title[31] = {};
+uint8_t Author[31] = {};
+int16_t lastline = 0;
+int16_t currentline = 0;
+int32_t percent = 0;
+
+namespace {
+
+constexpr int PAGELINES = 17;
+constexpr int PAGESTEP = 16;
+constexpr int TEXTTOP = 5;  // screen row of a page's first line
+constexpr uint16_t TEXTATTR = 0x0F;
+
+bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
+
+// Reads the stream a byte at a time; once the file has ended every later
+// field reads as empty, whatever the stream would give after its end.
+class RecordReader {
+ public:
+  explicit RecordReader(FILE* fp) : fp_(fp) {}
+  // The next byte of the current field, or -1 at its end.
+  int Next() {
+    if (ended_) return -1;
+    const int c = std::fgetc(fp_);
+    if (c == EOF) {
+      ended_ = true;
+      return -1;
+    }
+    return IsEndMarker(c) ? -1 : c;
+  }
+
+ private:
+  FILE* fp_;
+  bool ended_ = false;
+};
+
+void ReadField(RecordReader& in, uint8_t (&field)[31]) {
+  int stored = 0;
+  for (int c = in.Next(); c >= 0; c = in.Next())
+    if (stored < 31) field[stored++] = static_cast<uint8_t>(c);
+}
+
+bool SeekArticle() {
+  if (!dfp || article < 1 || article > MENUS * 8) return false;
+  const int32_t where = static_cast<int32_t>(TextOff[article - 1]) + 1;
+  return std::fseek(dfp, where, SEEK_SET) == 0;
+}
+
+void ComputePercent() {
+  if (lastline > PAGELINES && currentline == PAGELINES)
+    percent = 0;
+  else
+    percent = static_cast<int32_t>(currentline) * 100 / (lastline > 0 ? lastline : 1);
+}
+
+void Redraw() {
+  ComputePercent();
+  DrawPercent();
+  DrawText();
+}
+
+void RedrawWithPointer() {
+  HideMouse();
+  Redraw();
+  ShowMouse();
+}
+
+void LineUp() {
+  if (--currentline < PAGELINES)
+    currentline = PAGELINES;
+  else
+    RedrawWithPointer();
+}
+
+void LineDown() {
+  if (++currentline > lastline)
+    currentline = lastline;
+  else
+    RedrawWithPointer();
+}
+
+// The page moves redraw with or without their own hiding of the pointer: the
+// indicator's steps hide it around the whole step.
+void PageUp(bool own_pointer) {
+  if (currentline <= PAGELINES) return;
+  currentline -= PAGESTEP;
+  if (currentline < PAGELINES) currentline = PAGELINES;
+  own_pointer ? RedrawWithPointer() : Redraw();
+}
+
+void PageDown(bool own_pointer) {
+  if (currentline >= lastline) return;
+  currentline += PAGESTEP;
+  if (currentline > lastline) currentline = lastline;
+  own_pointer ? RedrawWithPointer() : Redraw();
+}
+
+void Top() {
+  if (currentline <= PAGELINES) return;
+  currentline = PAGELINES;
+  RedrawWithPointer();
+}
+
+void End() {
+  if (currentline >= lastline) return;
+  currentline = lastline;
+  RedrawWithPointer();
+}
+
+void IndicatorStep(void (*page)(bool)) {
+  HideMouse();
+  page(false);
+  ShowMouse();
+  delay(100);
+}
+
+// Follows the pointer along the indicator until the buttons change or the
+// pointer leaves it; the keyboard waits meanwhile.
+void Drag(int16_t& mx, int16_t& my, int16_t& button) {
+  const int16_t oldbutton = button;
+  int16_t oldmy = my;
+  do {
+    GetTextMouseStatus(mx, my, button);
+    if (my != oldmy && my >= 1 && my <= 2) {
+      oldmy = my;
+      HideMouse();
+      percent = (my - 1) * 100;
+      currentline = static_cast<int16_t>(percent * lastline / 100);
+      if (currentline < PAGELINES) currentline = PAGELINES;
+      if (currentline > lastline) currentline = lastline;
+      if (lastline > PAGELINES && currentline == PAGELINES) percent = 0;
+      if (percent < 0) percent = 0;
+      if (percent > 100) percent = 100;
+      DrawPercent();
+      DrawText();
+      ShowMouse();
+    }
+  } while (button == oldbutton && my >= 1 && my <= 2);
+}
+
+void WriteHeaderField(const uint8_t (&field)[31], int row) {
+  for (int i = 0; i < 31; ++i) {
+    textcolor(field[i] >= 'a' && field[i] <= 'z' ? 5 : 13);
+    gotoxy(32 + i, row);
+    putch(field[i]);
+  }
+}
+
+}  // namespace
+
+void ClearBuffer() {
+  for (auto& line : Buffer)
+    for (auto& cell : line) cell = ' ';
+  for (auto& b : Title) b = ' ';
+  for (auto& b : Author) b = ' ';
+  lastline = 0;
+}
+
+int16_t ReadInArticle() {
+  ClearBuffer();
+  if (!SeekArticle()) {
+    HideMouse();
+    DrawMainMenu();
+    gotoxy(1, 1);
+    textcolor(140);
+    textbackground(0);
+    cprintf("ERROR: ");
+    textcolor(12);
+    cprintf("cannot find article!\n");
+    textcolor(15);
+    ShowMouse();
+    return -1;
+  }
+
+  RecordReader in(dfp);
+  ReadField(in, Title);
+  ReadField(in, Author);
+
+  int column = 0, line = 0;
+  while (line < MAXLINES) {
+    const int c = in.Next();
+    if (c < 0) break;
+    switch (c) {
+      case '\n':  // the column stays where it was
+        ++line;
+        break;
+      case '\r':
+        column = 0;
+        break;
+      case '\t':
+        column += 5;
+        if (column > LINEWIDTH - 1) {
+          ++line;
+          column = 0;
+        }
+        break;
+      default:
+        Buffer[line][column] = static_cast<uint8_t>(c);
+        if (++column > LINEWIDTH - 1) {
+          ++line;
+          column = 0;
+        }
+        break;
+    }
+  }
+  lastline = static_cast<int16_t>(line > 0 ? line : 1);
+  NormalText();
+  return 1;
+}
+
+void DrawText() {
+  textcolor(15);
+  textbackground(0);
+  const int first = currentline - PAGESTEP < 1 ? 1 : currentline - PAGESTEP;
+  uint16_t* video = video_memory();
+  for (int n = first; n <= currentline && n <= MAXLINES; ++n) {
+    const int row = TEXTTOP + (n - first);
+    for (int col = 1; col <= 80; ++col)
+      video[(row - 1) * 80 + (col - 1)] =
+          static_cast<uint16_t>(Buffer[n - 1][col - 1] | TEXTATTR << 8);
+  }
+}
+
+void DrawPercent() {
+  textcolor(0);
+  textbackground(0);
+  const int32_t blkpos = percent / 100 + 1;
+  for (int row = 1; row <= 2; ++row) {
+    gotoxy(80, row);
+    cprintf("%c", row == blkpos ? 219 : ' ');
+  }
+  textcolor(15);
+  textbackground(0);
+  gotoxy(70, 3);
+  cprintf("%3d", static_cast<int>(percent));
+}
+
+void ShowArticle() {
+  bool end = false;
+  HideMouse();
+  LowRes();
+  clrscr();
+  NormalText();
+  ShowReader();
+
+  // Rows 2 to 24; the pointer starts off every zone, so a button still held
+  // from choosing the item does nothing here.
+  SetMouseMinMaxY(8, 184);
+  SetMousePosition(80, 80);
+  ShowMouse();
+
+  article = ArticleNumber();
+  if (ReadInArticle() < 0) {
+    SetMenuPointerRange();
+    return;
+  }
+
+  currentline = PAGELINES;
+  if (lastline < currentline) currentline = lastline;
+  ComputePercent();
+
+  HideMouse();
+  textbackground(0);
+  WriteHeaderField(Title, 3);
+  WriteHeaderField(Author, 2);
+  DrawPercent();
+  DrawText();
+  ShowMouse();
+
+  int16_t mx = 0, my = 0, button = 0;
+  do {
+    GetTextMouseStatus(mx, my, button);
+    if (button != 0 && button != 2) {
+      if (my == 23 && mx >= 52 && mx <= 53) LineUp();
+      if (my == 23 && mx >= 55 && mx <= 58) LineDown();
+      if (my == 23 && mx >= 38 && mx <= 40) end = true;
+      if (mx == 80 && my == 3) LineDown();
+      if (mx == 80 && my >= 1 && my <= 2) {
+        const int32_t blkpos = percent / 100 + 1;
+        if (my < blkpos)
+          IndicatorStep(PageUp);
+        else if (my > blkpos)
+          IndicatorStep(PageDown);
+        else if (lastline > PAGELINES)
+          Drag(mx, my, button);
+      }
+    }
+
+    if (kbhit()) {
+      switch (getch()) {
+        case 27:
+        case 13:
+        case 32:
+        case 12:
+          end = true;
+          break;
+        case 0:
+          switch (getch()) {
+            case 72:
+              LineUp();
+              break;
+            case 80:
+              LineDown();
+              break;
+            case 73:
+              PageUp(true);
+              break;
+            case 81:
+              PageDown(true);
+              break;
+            case 71:
+              Top();
+              break;
+            case 79:
+              End();
+              break;
+            default:
+              break;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  } while (!end && button != 2);
+
+  HideMouse();
+  HighRes();
+  SetMenuPointerRange();
+  clrscr();
+  DrawMainMenu();
+  ShowMouse();
+}
+
+}  // namespace reader

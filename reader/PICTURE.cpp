@@ -1,0 +1,61 @@
+// The VGA pictures: an external viewer, run as a child program, shows them.
+#include "dos/conio.h"
+#include "dos/dos.h"
+#include "mouse/PMOUSE.h"
+#include "reader/reader.h"
+
+namespace reader {
+
+int16_t pic = 1;
+
+// By picture number, the item number in the picture menu.
+const PictureEntry Pictures[8] = {
+    {"QMR13.DAT", "640x480x256"}, {"QMR14.DAT", "640x480x256"}, {"QMR15.DAT", "640x480x256"},
+    {"QMR16.DAT", "320x200x256"}, {"QMR17.DAT", "320x200x256"}, {"QMR18.DAT", "320x200x256"},
+    {"QMR19.DAT", "320x200x256"}, {"QMR20.DAT", "640x480x256"},
+};
+
+namespace {
+constexpr int PICTUREMENU = 6;
+constexpr const char* VIEWER = "QMR0.DAT";
+}  // namespace
+
+void ShowAPic() {
+  if (currentmenu == PICTUREMENU && currentselect >= 1 && currentselect <= 8) pic = currentselect;
+  ShowVGA();
+  NormalText();
+  DrawMainMenu();
+}
+
+void ShowVGA() {
+  HideMouse();
+  int16_t mx = 0, my = 0, button = 0;
+  GetMouseStatus(mx, my, button);
+
+  const PictureEntry& entry = Pictures[pic >= 1 && pic <= 8 ? pic - 1 : 0];
+  const char* const argv[] = {VIEWER, "-SUPPRESS", "-Q", "-M", entry.mode, entry.file, nullptr};
+  const int result = spawnv(P_WAIT, VIEWER, argv);
+  if (result == -1) {
+    gotoxy(1, 1);
+    textcolor(140);
+    textbackground(0);
+    cprintf("ERROR: ");
+    textcolor(12);
+    cprintf("QMR0.DAT does not exist, or not enough memory!\r\n");
+    cprintf("Free Memory: %lu bytes free\r\n", farcoreleft());
+    cprintf("Free Near Memory: %lu bytes free\r\n", coreleft());
+    cprintf("press any key to continue\r\n");
+    textcolor(15);
+    getch();
+  }
+
+  _setcursortype(_NOCURSOR);
+  // The viewer may leave the driver in any state; Mouse keeps what start-up
+  // found.
+  InitMouse();
+  SetMenuPointerRange();
+  SetMousePosition(mx, my);
+  ShowMouse();
+}
+
+}  // namespace reader

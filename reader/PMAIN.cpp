@@ -1,0 +1,220 @@
+// The reader's start-up, its one input loop and its exit.
+#include <cstring>
+
+#include "dos/conio.h"
+#include "dos/stdout.h"
+#include "mouse/PMOUSE.h"
+#include "reader/reader.h"
+
+namespace reader {
+
+int16_t done = 0;
+FILE* dfp = nullptr;
+int16_t currentmenu = 1;
+int16_t currentselect = 1;
+int16_t article = 1;
+ActionProc Action[MENUS][8] = {};
+
+void LowRes() { textmode(C80); }
+
+void HighRes() { textmode(C4350); }
+
+void NormalText() {
+  stdout_putc(27);
+  stdout_puts("[0;m");
+  textcolor(7);
+  textbackground(0);
+}
+
+void InitVars() {
+  for (auto& menu : Action)
+    for (auto& entry : menu) entry = nullptr;
+  for (int m = 0; m < MENUS; ++m) {
+    for (int s = 0; s < NumSelect[m] && s < 8; ++s) {
+      switch (Kinds[m][s]) {
+        case ItemKind::Article:
+          Action[m][s] = ShowArticle;
+          break;
+        case ItemKind::Ansi:
+          Action[m][s] = ShowAAscii;
+          break;
+        case ItemKind::Picture:
+          // Only the build with pictures carries the launcher.
+          if constexpr (HAS_PICTURES) Action[m][s] = ShowAPic;
+          break;
+        case ItemKind::None:
+          break;
+      }
+    }
+  }
+}
+
+int16_t ArticleNumber() {
+  int16_t number = 0;
+  for (int m = 0; m < currentmenu - 1 && m < MENUS; ++m) number += NumSelect[m];
+  return number + currentselect;
+}
+
+void SetMenuPointerRange() { SetMouseMinMaxY(8, (TBLOCY - 1) * 8); }
+
+void ResetState() {
+  if (dfp) std::fclose(dfp);
+  dfp = nullptr;
+  done = 0;
+  currentmenu = 1;
+  currentselect = 1;
+  article = 1;
+  for (auto& menu : Action)
+    for (auto& entry : menu) entry = nullptr;
+  x1 = y1 = x2 = y2 = 0;
+  std::memset(Buffer, 0, sizeof Buffer);
+  std::memset(Title, 0, sizeof Title);
+  std::memset(Author, 0, sizeof Author);
+  lastline = 0;
+  currentline = 0;
+  percent = 0;
+  if constexpr (HAS_PICTURES) pic = 1;
+  ResetMouseState();
+}
+
+namespace {
+
+void RunCurrentItem() {
+  if (currentmenu < 1 || currentmenu > MENUS || currentselect < 1 || currentselect > 8) return;
+  ActionProc action = Action[currentmenu - 1][currentselect - 1];
+  if (action) action();
+}
+
+void SetMenuPointerLimits() {
+  SetMenuPointerRange();
+  SetMousePosition(8, 16);
+}
+
+void ChangeMenu(int16_t menu) {
+  currentmenu = menu;
+  currentselect = 1;
+  EraseMenu();
+  DrawToolBar();
+  DrawMenu();
+}
+
+}  // namespace
+}  // namespace reader
+
+int reader_main() {
+  using namespace reader;
+  ResetState();
+
+  dfp = std::fopen(datafile1, "rb");
+  if (!dfp) {
+    stdout_puts("\n");
+    textcolor(140);
+    textbackground(0);
+    cprintf("ERROR: ");
+    textcolor(12);
+    cprintf("%s data file not found or can't read!\n", datafile1);
+    textcolor(15);
+  }
+  clrscr();
+  InitVars();
+  Mouse = InitMouse();
+  SetMenuPointerLimits();
+  HighRes();
+  // A mode switch may reset the driver's range, so the limits go in again.
+  SetMenuPointerLimits();
+  ShowMouse();
+  DrawMainMenu();
+
+  // Without a driver the readings never change these, so no click or hover.
+  int16_t mx = 0, my = 0, button = 0;
+  GetTextMouseStatus(mx, my, button);
+  int16_t oldmx = mx, oldmy = my;
+
+  while (!done) {
+    GetTextMouseStatus(mx, my, button);
+    int16_t move = 0;
+    if (mx != oldmx || my != oldmy || button != 0) {
+      move = 1;
+      oldmx = mx;
+      oldmy = my;
+    }
+
+    if (button != 0) {
+      for (int16_t i = 1; i <= MENUS; ++i) {
+        if (i == currentmenu) continue;
+        const int16_t left = TBLOCX[i - 1];
+        const int16_t right = left + static_cast<int16_t>(std::strlen(TBStrings[i - 1])) - 1;
+        if (my == TBLOCY && mx >= left && mx <= right) {
+          ChangeMenu(i);
+          break;
+        }
+      }
+      // The highlighted item runs wherever in the box the click lands.
+      if (my >= y1 && my <= y2 && mx >= x1 && mx <= x2) RunCurrentItem();
+    } else if (mx >= x1 && mx <= x2 && my >= y1 && my <= y2 && move == 1) {
+      for (int16_t i = 1; i <= NumSelect[currentmenu - 1]; ++i) {
+        if (y1 + 2 * i == my && i != currentselect) {
+          currentselect = i;
+          DrawMenuSelects();
+          break;
+        }
+      }
+    }
+
+    if (kbhit()) {
+      const int ch = getch();
+      switch (ch) {
+        case 27:
+          done = 1;
+          break;
+        case 32:
+        case 13:
+          RunCurrentItem();
+          break;
+        case 0:
+          switch (getch()) {
+            case 75:
+              ChangeMenu(currentmenu - 1 < 1 ? MENUS : currentmenu - 1);
+              break;
+            case 77:
+              ChangeMenu(currentmenu + 1 > MENUS ? 1 : currentmenu + 1);
+              break;
+            case 72:
+              currentselect =
+                  currentselect - 1 < 1 ? NumSelect[currentmenu - 1] : currentselect - 1;
+              DrawMenuSelects();
+              break;
+            case 80:
+              currentselect =
+                  currentselect + 1 > NumSelect[currentmenu - 1] ? 1 : currentselect + 1;
+              DrawMenuSelects();
+              break;
+            default:
+              break;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  HideMouse();
+  gotoxy(1, 25);
+  for (int i = 0; i < 25; ++i) {
+    stdout_puts("\n");
+    delay(15);
+  }
+  NormalText();
+  clrscr();
+  ShowMouse();
+  if (dfp) {
+    std::fclose(dfp);
+    dfp = nullptr;
+  }
+  HideMouse();
+  LowRes();
+  clrscr();
+  _setcursortype(_NORMALCURSOR);
+  return 0;
+}

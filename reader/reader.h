@@ -1,0 +1,74 @@
+// The reader's state and procedures, shared by its modules. The build's
+// volume table set (reader/volumes/volume.h) supplies MENUS, the item tables
+// and the per-build choices; everything here is the same in all seven builds.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "reader/volumes/volume.h"
+
+int reader_main();
+
+namespace reader {
+
+using ActionProc = void (*)();
+
+// Start-up, main loop and exit (PMAIN).
+extern int16_t done;
+extern FILE* dfp;
+extern int16_t currentmenu;
+extern int16_t currentselect;
+extern int16_t article;
+extern ActionProc Action[MENUS][8];
+
+void LowRes();
+void HighRes();
+void NormalText();
+void InitVars();
+// The 1-based position of the current item across all menus.
+int16_t ArticleNumber();
+// The menu screen's vertical pointer range: row 2 to the toolbar row.
+void SetMenuPointerRange();
+// Every global of the reader back to its value at program start (closing a
+// data file left open by an interrupted run), so a run can start afresh.
+void ResetState();
+
+// The menu screen (MENUS).
+extern int16_t x1, y1, x2, y2;
+void DrawMainMenu();
+void DrawToolBar();
+void DrawMenu();
+void PopUp();
+void DrawMenuSelects();
+void EraseMenu();
+
+// The volume data file and the article pager (ARTICLE).
+inline constexpr int LINEWIDTH = 81;
+extern uint8_t Buffer[MAXLINES][LINEWIDTH];
+extern uint8_t Title[31];
+extern uint8_t Author[31];
+extern int16_t lastline;
+extern int16_t currentline;
+extern int32_t percent;
+void ShowArticle();
+int16_t ReadInArticle();
+void ClearBuffer();
+void DrawText();
+void DrawPercent();
+
+// The ANSI piece viewer (ANSIVIEW).
+void ShowAAscii();
+int16_t ShowAscii();
+
+// The picture launcher (PICTURE), only in the build that has pictures.
+extern int16_t pic;
+void ShowAPic();
+void ShowVGA();
+struct PictureEntry {
+  const char* file;
+  const char* mode;
+};
+extern const PictureEntry Pictures[8];
+
+}  // namespace reader

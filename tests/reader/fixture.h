@@ -1,0 +1,84 @@
+// What the reader's tests share: a scratch directory to run a build in, a
+// writer of small volume data files with records at the table's offsets, and
+// the box a menu is expected to have.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dos/headless.h"
+#include "reader/reader.h"
+
+namespace reader_test {
+
+inline constexpr char END = '\xFF';   // an end marker
+inline constexpr char END2 = '\xFA';  // the other end marker
+
+// The test runs in a fresh directory of its own; the previous working
+// directory comes back afterwards.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_, previous_;
+};
+
+// A volume data file in the working directory, each record placed where the
+// build's table sends its article.
+class VolumeFile {
+ public:
+  VolumeFile& Record(int article, const std::string& bytes);
+  // A readable record for every article and ANSI item of the build: the
+  // article's title is "Title <n>", its author "Author <n>", its body one line
+  // "Body <n>"; a piece writes "Piece <n>".
+  VolumeFile& Everything();
+  // Bytes after the last record (to make the file end where a test wants).
+  VolumeFile& Tail(const std::string& bytes);
+  void Write(const std::string& name = datafile1) const;
+
+ private:
+  std::map<int, std::string> records_;
+  std::string tail_;
+};
+
+std::string ArticleRecord(const std::string& title, const std::string& author,
+                          const std::string& body);
+// A body of `lines` lines, "line 1" to "line <lines>", each ended by CR LF.
+std::string NumberedBody(int lines);
+
+struct Box {
+  int x1, y1, x2, y2;
+};
+// The box of menu m, from its item texts.
+Box ExpectedBox(int menu);
+int LongestOf(int menu);
+
+// Keys that move from menu 1, item 1 to menu m, item s.
+void GoTo(dos::Headless& h, int menu, int item);
+// The first item of the build with this kind, as {menu, item}; {0, 0} if none.
+std::pair<int, int> FirstItemOf(ItemKind kind);
+
+// Delays the program made, in order, collected by a hook.
+struct DelayLog {
+  std::vector<unsigned> ms;
+  void Attach(dos::Headless& h);
+  int Count(unsigned length) const;
+};
+
+// Attribute of a highlighted and of a plain item.
+inline constexpr uint8_t HIGHLIGHT = SELHighB << 4 | SELHighF;
+inline constexpr uint8_t PLAIN = 7 << 4 | SELNorm;
+
+// Row and first column of item i of the current box.
+int ItemRow(const Box& box, int item);
+int ItemColumn(int menu, int item);
+
+}  // namespace reader_test

@@ -1,0 +1,364 @@
+// The menu screen of a whole build, driven with keys and the mouse.
+#include <cstring>
+
+#include "dos/conio.h"
+#include "mouse/PMOUSE.h"
+#include "tests/reader/fixture.h"
+
+namespace reader_test {
+namespace {
+
+using dos::Headless;
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override { VolumeFile().Everything().Write(); }
+  ScratchDir dir_;
+};
+
+// Frame, interior, items and highlight of the box of `menu` as it stands.
+void ExpectBox(const Headless& h, int menu, int highlighted) {
+  const Box b = ExpectedBox(menu);
+  SCOPED_TRACE("menu " + std::to_string(menu));
+  EXPECT_EQ(reader::x1, b.x1);
+  EXPECT_EQ(reader::y1, b.y1);
+  EXPECT_EQ(reader::x2, b.x2);
+  EXPECT_EQ(reader::y2, b.y2);
+  for (int x = b.x1; x <= b.x2; ++x) {
+    EXPECT_EQ(h.cell(x, b.y1), 220 | 0x0F << 8) << "top at column " << x;
+    EXPECT_EQ(h.cell(x, b.y2), 223 | 0x08 << 8) << "bottom at column " << x;
+  }
+  for (int y = b.y1 + 1; y <= b.y2 - 1; ++y) {
+    EXPECT_EQ(h.cell(b.x1, y), 221 | 0x7F << 8) << "left at row " << y;
+    EXPECT_EQ(h.cell(b.x2, y), 222 | 0x78 << 8) << "right at row " << y;
+  }
+  // The interior: items on every other row from the second, grey elsewhere.
+  for (int y = b.y1 + 1; y <= b.y2 - 1; ++y) {
+    const int item = (y - b.y1) % 2 == 0 ? (y - b.y1) / 2 : 0;
+    const int first = item && item <= NumSelect[menu - 1] ? ItemColumn(menu, item) : 0;
+    const int len = first ? static_cast<int>(std::strlen(SELStrings[menu - 1][item - 1])) : 0;
+    for (int x = b.x1 + 1; x <= b.x2 - 1; ++x) {
+      const bool in_item = first && x >= first && x < first + len;
+      const uint8_t want_ch = in_item ? uint8_t(SELStrings[menu - 1][item - 1][x - first]) : ' ';
+      const uint8_t want_attr = in_item && item == highlighted ? HIGHLIGHT : PLAIN;
+      ASSERT_EQ(h.ch(x, y), want_ch) << "column " << x << " row " << y;
+      // Blank cells need only the grey background.
+      const uint8_t attr = in_item ? h.attr(x, y) : h.attr(x, y) & 0xF0;
+      ASSERT_EQ(attr, in_item ? want_attr : 0x70) << "column " << x << " row " << y;
+    }
+  }
+  // The toolbar: every heading, the current one bright.
+  for (int i = 1; i <= MENUS; ++i) {
+    const int want = i == menu ? (TBHighB << 4 | TBHighF) : (TBNormB << 4 | TBNormF);
+    EXPECT_EQ(h.text(TBLOCY, TBLOCX[i - 1], TBLOCX[i - 1] + std::strlen(TBStrings[i - 1]) - 1),
+              TBStrings[i - 1]);
+    EXPECT_EQ(h.attr(TBLOCX[i - 1], TBLOCY), want) << "heading " << i;
+  }
+}
+
+int Highlighted(const Headless& h, int menu) {
+  const Box b = ExpectedBox(menu);
+  int found = 0;
+  for (int i = 1; i <= NumSelect[menu - 1]; ++i)
+    if (h.attr(ItemColumn(menu, i), ItemRow(b, i)) == HIGHLIGHT) found = found ? -1 : i;
+  return found;
+}
+
+TEST_F(MenuTest, EveryMenuHasItsBoxFrameAndItems) {
+  for (int menu = 1; menu <= MENUS; ++menu) {
+    Headless h;
+    GoTo(h, menu, 1);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(h.mode(), 64);
+    EXPECT_EQ(reader::currentmenu, menu);
+    ExpectBox(h, menu, 1);
+  }
+}
+
+TEST_F(MenuTest, BoxesStayOnTheBlankHalfOfTheScreen) {
+  for (int menu = 1; menu <= MENUS; ++menu) {
+    const Box b = ExpectedBox(menu);
+    EXPECT_GE(b.x1, 22) << "menu " << menu;
+    EXPECT_LE(b.x2, 58) << "menu " << menu;
+    EXPECT_GE(b.y1, 27) << "menu " << menu;
+    EXPECT_LE(b.y2, 45) << "menu " << menu;
+  }
+}
+
+// The item texts are the volume's content and are still being written: this
+// check holds once every menu's longest text has the length of its slot.
+TEST(MenuContent, LongestItemHasTheLengthOfItsSlot) {
+  for (int menu = 1; menu <= MENUS; ++menu)
+    EXPECT_EQ(LongestOf(menu), LongestItem[menu - 1]) << "menu " << menu;
+}
+
+TEST_F(MenuTest, MenusAndItemsWrapAround) {
+  struct Case {
+    std::vector<int> scans;
+    int menu, item;
+  };
+  const int last = NumSelect[0];
+  const Case cases[] = {
+      {{75}, MENUS, 1},  // left from the first menu: the last
+      {{75, 77}, 1, 1},  // and right from there: the first again
+      {{72}, 1, last},   // up from item 1: the last item
+      {{72, 80}, 1, 1},  // down from the last item: item 1
+      {{80, 80, 72}, 1, last >= 2 ? 2 : 1},
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    for (int scan : c.scans) h.ext(uint8_t(scan));
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(reader::currentmenu, c.menu);
+    EXPECT_EQ(reader::currentselect, c.item);
+    EXPECT_EQ(Highlighted(h, c.menu), c.item);
+  }
+}
+
+TEST_F(MenuTest, EveryMenuChangeHighlightsItemOne) {
+  struct Case {
+    const char* what;
+    void (*script)(Headless&);
+    int menu;
+  };
+  const Case cases[] = {
+      {"right", [](Headless& h) { h.ext(80).ext(77); }, 2},
+      {"left", [](Headless& h) { h.ext(80).ext(75); }, MENUS},
+      {"click",
+       [](Headless& h) { h.ext(80).mouse(TBLOCX[1], TBLOCY, 1).mouse(TBLOCX[1], TBLOCY, 0); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    c.script(h);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(reader::currentmenu, c.menu);
+    EXPECT_EQ(reader::currentselect, 1);
+    ExpectBox(h, c.menu, 1);
+  }
+}
+
+TEST_F(MenuTest, TheBoxGrowsInEightMillisecondFramesAfterTheErasePause) {
+  for (int menu = 1; menu <= MENUS; ++menu) {
+    const Box b = ExpectedBox(menu);
+    const int h_ = (b.x2 - b.x1 - 4) / 2, c = (b.y2 - b.y1 - 4) / 2;
+    const int frames = std::max({h_, c, 1});
+    Headless h;
+    DelayLog log;
+    log.Attach(h);
+    GoTo(h, menu, 1);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    // The last opening: the erase pause, then only the box's frames.
+    ASSERT_GE(log.ms.size(), size_t(frames));
+    std::vector<unsigned> tail(log.ms.end() - frames, log.ms.end());
+    EXPECT_EQ(tail, std::vector<unsigned>(frames, 8)) << "menu " << menu;
+    if (menu > 1) {
+      ASSERT_GT(log.ms.size(), size_t(frames));
+      EXPECT_EQ(log.ms[log.ms.size() - frames - 1], 150u) << "menu " << menu;
+    }
+    EXPECT_EQ(log.Count(150), menu - 1);
+  }
+}
+
+TEST_F(MenuTest, HeadingClicks) {
+  struct Case {
+    const char* what;
+    int col, buttons, menu;
+  };
+  const int end_of_2 = TBLOCX[1] + static_cast<int>(std::strlen(TBStrings[1])) - 1;
+  const Case cases[] = {
+      {"first cell of heading 2", TBLOCX[1], 1, 2},
+      {"last cell of heading 2", end_of_2, 1, 2},
+      {"the right button", TBLOCX[1], 2, 2},
+      {"the last heading", TBLOCX[MENUS - 1], 4, MENUS},
+      {"left of heading 1", TBLOCX[0] - 1, 1, 1},
+      {"the current menu's heading", TBLOCX[0], 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    DelayLog log;
+    log.Attach(h);
+    // Held for a while: the heading switches once, not on every pass.
+    h.mouse(c.col, TBLOCY, c.buttons).wait(500).mouse(c.col, TBLOCY, 0);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(reader::currentmenu, c.menu);
+    EXPECT_EQ(log.Count(150), c.menu == 1 ? 0 : 1);
+  }
+}
+
+// The item that runs is the one highlighted before the click, wherever in the
+// box the click lands; the pager shows which article it was.
+TEST_F(MenuTest, ClickInTheBoxRunsTheHighlightedItem) {
+  const Box b = ExpectedBox(1);
+  const int items = NumSelect[0];
+  struct Case {
+    const char* what;
+    int col, row;
+  };
+  const Case cases[] = {
+      {"top frame", b.x1, b.y1},
+      {"bottom right corner", b.x2, b.y2},
+      {"blank row above item 1", CENTERX, b.y1 + 1},
+      {"onto the last item", CENTERX, ItemRow(b, items)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    // Start away from the box so the click itself is the first move onto it.
+    h.mouse(2, 3).mouse(c.col, c.row, 1);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(reader::currentselect, 1);
+    EXPECT_EQ(reader::article, 1);
+    EXPECT_EQ(h.mode(), 3);  // in the pager
+    EXPECT_EQ(std::string(reader::Title, reader::Title + 7), "Title 1");
+  }
+}
+
+TEST_F(MenuTest, OutsideTheBoxAClickRunsNothing) {
+  const Box b = ExpectedBox(1);
+  Headless h;
+  h.mouse(b.x1 - 1, b.y1, 1).mouse(b.x2 + 1, b.y2, 1).mouse(CENTERX, b.y2 + 1, 1).mouse(2, 3, 0);
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  EXPECT_EQ(h.mode(), 64);
+  EXPECT_EQ(reader::lastline, 0);  // no article was read
+}
+
+TEST_F(MenuTest, AHeldButtonRunsTheItemAgainAfterEachReturn) {
+  const Box b = ExpectedBox(1);
+  Headless h;
+  // Each pager is left by Esc while the button stays down in the box.
+  h.mouse(CENTERX, ItemRow(b, 1), 1).key(27).key(27).key(27);
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  EXPECT_EQ(h.mode(), 3) << "the fourth pager is not showing";
+}
+
+TEST_F(MenuTest, HoverTakesTheHighlightOnlyWhenThePointerMoves) {
+  if (NumSelect[0] < 3) GTEST_SKIP() << "menu 1 has fewer than three items";
+  const Box b = ExpectedBox(1);
+  struct Case {
+    const char* what;
+    void (*script)(Headless&, const Box&);
+    int highlighted;
+  };
+  const Case cases[] = {
+      {"onto item 3", [](Headless& h, const Box& box) { h.mouse(CENTERX, ItemRow(box, 3)); }, 3},
+      {"onto a blank row",
+       [](Headless& h, const Box& box) { h.mouse(CENTERX, ItemRow(box, 3) + 1); }, 1},
+      {"onto an item's row outside its text",
+       [](Headless& h, const Box& box) { h.mouse(box.x1, ItemRow(box, 2)); }, 2},
+      {"next to the box on an item's row",
+       [](Headless& h, const Box& box) { h.mouse(box.x1 - 1, ItemRow(box, 2)); }, 1},
+      {"keys move it away from the resting pointer",
+       [](Headless& h, const Box& box) { h.mouse(CENTERX, ItemRow(box, 3)).ext(80).ext(80); },
+       NumSelect[0] >= 5 ? 5 : (5 - 1) % NumSelect[0] + 1},
+      {"moving again takes it back",
+       [](Headless& h, const Box& box) {
+         h.mouse(CENTERX, ItemRow(box, 3)).ext(72).mouse(CENTERX + 1, ItemRow(box, 3));
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    h.mouse(2, 3);
+    c.script(h, b);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(reader::currentselect, c.highlighted);
+    EXPECT_EQ(Highlighted(h, 1), c.highlighted);
+  }
+}
+
+TEST_F(MenuTest, LettersOfTheArrowCodesAloneDoNothing) {
+  Headless h;
+  h.keys("KMHPkmhp");
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  EXPECT_EQ(reader::currentmenu, 1);
+  EXPECT_EQ(reader::currentselect, 1);
+  EXPECT_EQ(h.mode(), 64);
+}
+
+// Both in one pass: the two events arrive during the box's first frame. The
+// click runs the item, whose pager takes the Esc; the menu never sees it.
+TEST_F(MenuTest, TheMousePartOfAPassComesBeforeItsKey) {
+  const Box b = ExpectedBox(1);
+  Headless h;
+  h.at(1).mouse(CENTERX, ItemRow(b, 1), 1).at(1).key(27);
+  const int result = h.run(reader_main);
+  EXPECT_NE(result, 0) << "the Esc ended the program";
+  EXPECT_EQ(result, 12345) << h.mode() << " " << reader::lastline << " " << h.text(1);
+  EXPECT_EQ(std::string(reader::Title, reader::Title + 7), "Title 1");
+}
+
+TEST_F(MenuTest, WithoutAMouseDriverOnlyKeysAct) {
+  Headless::Options options;
+  options.mouse_driver = false;
+  Headless h(options);
+  const Box b = ExpectedBox(1);
+  h.mouse(TBLOCX[1], TBLOCY, 1).mouse(CENTERX, ItemRow(b, NumSelect[0]), 1).mouse(2, 3, 0);
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  EXPECT_EQ(Mouse, 0);
+  EXPECT_EQ(reader::currentmenu, 1);
+  EXPECT_EQ(reader::currentselect, 1);
+  EXPECT_EQ(h.mode(), 64);
+  EXPECT_FALSE(h.pointer_shown());
+
+  Headless k(options);
+  k.ext(77).ext(80);
+  ASSERT_EQ(k.run(reader_main), Headless::STILL_RUNNING);
+  EXPECT_EQ(reader::currentmenu, 2);
+  EXPECT_EQ(reader::currentselect, 2);
+}
+
+TEST_F(MenuTest, StartUpShowsThePointer) {
+  Headless h;
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  EXPECT_EQ(Mouse, 1);
+  EXPECT_TRUE(h.pointer_shown());
+  EXPECT_EQ(h.cursor_shape(), _NORMALCURSOR);
+}
+
+class ExitTest : public ::testing::TestWithParam<bool> {
+ protected:
+  ScratchDir dir_;
+};
+
+TEST_P(ExitTest, EscWipesTheScreenAndEndsWithCodeZero) {
+  if (GetParam()) VolumeFile().Everything().Write();
+  Headless h;
+  h.ext(77).ext(80).wait(10).key(27);
+  bool wiping = false;
+  std::vector<unsigned> wipe;
+  h.on_delay([&](unsigned ms) {
+    if (reader::done) wiping = true;
+    if (wiping) wipe.push_back(ms);
+  });
+  EXPECT_EQ(h.run(reader_main), 0);
+  EXPECT_EQ(wipe, std::vector<unsigned>(25, 15));
+  EXPECT_EQ(h.mode(), 3);
+  EXPECT_EQ(h.cursor_shape(), _NORMALCURSOR);
+  EXPECT_FALSE(h.pointer_shown());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.text(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(h.attr(1, 1), 0x07);
+  EXPECT_EQ(reader::dfp, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutDataFile, ExitTest, ::testing::Bool());
+
+// Without the data file the menus work and each reading item says why it
+// shows nothing.
+TEST(MissingDataFile, MenusWorkAndArticlesReportTheMissingFile) {
+  ScratchDir dir;
+  Headless h;
+  h.ext(77).ext(75).key(13);
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  EXPECT_EQ(reader::dfp, nullptr);
+  EXPECT_EQ(h.mode(), 64);
+  EXPECT_EQ(h.text(1, 1, 27), "ERROR: cannot find article!");
+  EXPECT_EQ(h.attr(1, 1), 0x8C);  // blinking light red
+  EXPECT_EQ(h.attr(8, 1), 0x0C);
+  ExpectBox(h, 1, 1);
+}
+
+}  // namespace
+}  // namespace reader_test
