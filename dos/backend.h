@@ -51,8 +51,10 @@ void feed_mouse(int col, int row, int buttons);
 // Pointer in driver coordinates (8 per cell).
 void feed_mouse_px(int x, int y, int buttons);
 
-// Installs a back end for the program's run (nullptr to remove). The machine
-// starts in mode 3 with a blank screen and the given start-up attribute.
+// Installs a back end for the program's run and resets the machine: mode 3, a
+// blank screen in the given start-up attribute (the colours under the DOS
+// prompt), cursor home, empty keyboard, mouse driver reset. nullptr removes
+// the back end and leaves the last screen as it is.
 void attach(Backend* backend, uint8_t startup_attr = 0x07);
 
 // Shows the screen through the back end now (the terminal back end calls it

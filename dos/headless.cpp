@@ -37,7 +37,7 @@ struct Headless::Impl {
   uint64_t now = 0;
   uint64_t last_delivery = 0;  // when the previous event was delivered
   uint64_t last_poll = 0;      // the clock at the end of the previous poll
-  bool running = false;        // inside run(): only there can a program be stopped
+  int running = 0;             // runs under way: only inside one is a program stopped
   int empty_idle_waits = 0;    // outside run(), in a row
   int bells = 0;
   std::vector<std::vector<std::string>> spawned;
@@ -159,20 +159,46 @@ void Headless::on_delay(std::function<void(unsigned ms)> hook) {
 }
 
 int Headless::run(int (*program)()) {
-  attach(this, impl_->options.startup_attr);
-  impl_->last_poll = impl_->now;
-  impl_->running = true;
+  Impl& s = *impl_;
+  Machine& m = machine();
+  // A run inside a child's run is a program started by another on the same
+  // machine: it finds the screen, mode, cursor, keyboard and mouse as they
+  // are, and gets a console of its own, whose colours are those under the
+  // cursor. The caller's console comes back when it ends.
+  const bool child = s.running > 0;
+  const Window window = m.window;
+  const uint8_t attr = m.attr, startup_attr = m.startup_attr;
+  if (child) {
+    m.startup_attr = uint8_t(m.video[m.cy * VIDEO_COLS + m.cx] >> 8);
+    m.attr = m.startup_attr & 0x7F;
+    m.window = {1, 1, VIDEO_COLS, m.rows};
+  } else {
+    attach(this, s.options.startup_attr);
+    s.last_poll = s.now;
+  }
+  auto leave = [&] {
+    --s.running;
+    if (child) {
+      m.window = window;
+      m.attr = attr;
+      m.startup_attr = startup_attr;
+    }
+  };
+  ++s.running;
   int result;
   try {
     result = program();
   } catch (const ScriptUsedUp&) {
-    result = STILL_RUNNING;
+    // The whole chain of programs is still running: the outermost run says so.
+    leave();
+    if (child) throw;
+    return STILL_RUNNING;
   } catch (...) {
-    impl_->running = false;
+    leave();
     throw;
   }
-  impl_->running = false;
-  present_now();
+  leave();
+  if (!child) present_now();
   return result;
 }
 

@@ -18,6 +18,13 @@
 // Constructing one attaches it, so the console can be used at once; run()
 // starts each program afresh on a reset machine, while the clock, the rest of
 // the script and the records go on. The readers read the one machine.
+//
+// run() called from an on_spawn child runs that program as DOS runs a child:
+// on the same machine, finding the screen, mode, cursor, keyboard buffer and
+// mouse as its caller left them, with a console of its own (whole-screen
+// window, colours of the cell under the cursor); the caller's console comes
+// back when it ends. When the script is used up inside it, the outermost
+// run() returns STILL_RUNNING with the child's screen.
 #pragma once
 
 #include <cstdint>

@@ -180,6 +180,47 @@ TEST_F(InTempDir, SpawnRunsOnlyAFileOfTheCurrentDirectory) {
   EXPECT_EQ(h.spawned_paths()[1], "CHILD.DAT");
 }
 
+dos::Headless* shared;
+
+int child_program() {
+  // The caller's screen, cursor and type-ahead are here; the console is new.
+  EXPECT_EQ(shared->text(1, 1, 6), "parent");
+  EXPECT_EQ(wherex(), 6) << "a whole-screen window";
+  EXPECT_EQ(getch(), 'k');
+  cputs("child");
+  EXPECT_EQ(shared->attr(6, 1), 0x1E) << "the colours under the cursor, blink cleared";
+  textmode(C4350);
+  cputs("waiting");
+  return getch() == 'q' ? 3 : 4;
+}
+
+int parent_program() {
+  textattr(0x9E);
+  cputs("parent");
+  window(6, 1, 80, 25);  // the cursor back on the 't'
+  textattr(0x4F);
+  dos::feed_key('k');  // typed ahead before the child starts
+  int result = spawnv(P_WAIT, "CHILD.DAT", nullptr);
+  EXPECT_EQ(shared->mode(), 64) << "the mode the child left";
+  putch('!');
+  EXPECT_EQ(shared->attr(8, 1), 0x4F) << "the caller's console is its own again";
+  EXPECT_EQ(wherex(), 4);
+  return result;
+}
+
+TEST_F(InTempDir, AChildRunsOnTheCallersMachine) {
+  dos::Headless h;
+  shared = &h;
+  h.on_spawn([&](const std::vector<std::string>&) { return h.run(child_program); });
+  h.key('q');
+  EXPECT_EQ(h.run(parent_program), 3);
+  // Used up while the child waits: the whole run is still running, and the
+  // screen is the child's.
+  EXPECT_EQ(h.run(parent_program), dos::Headless::STILL_RUNNING);
+  EXPECT_EQ(h.text(1, 1, 7), "waiting");
+  EXPECT_EQ(h.mode(), 64);
+}
+
 TEST(FreeMemory, FiguresComeFromTheBackEnd) {
   dos::Headless::Options o;
   o.far_free = 123456;
