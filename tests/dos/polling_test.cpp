@@ -1,7 +1,10 @@
 // When the machine shows the screen and how it waits: a poll that finds
 // nothing new sleeps until input, anything else only looks.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -122,14 +125,27 @@ TEST(Polling, IdleOnlyWhenNothingChangedAndNothingWaits) {
 }
 
 TEST(Polling, ScreenIsShownBeforeAChildAndOnRequest) {
+  const auto old = std::filesystem::current_path();
+  char dir[] = "/tmp/dos_poll_XXXXXX";
+  std::filesystem::current_path(mkdtemp(dir));
+  std::ofstream("KID.DAT") << "x";
   Recorder rec;
   dos::attach(&rec);
-  // spawnv refuses before showing anything when the file is missing.
-  const char* const argv[] = {"NOPE.DAT", nullptr};
-  EXPECT_EQ(spawnv(P_WAIT, "NOPE.DAT", argv), -1);
+  // A refused child shows nothing; a child starts on the screen shown.
+  EXPECT_EQ(spawnv(P_WAIT, "NOPE.DAT", nullptr), -1);
+  EXPECT_EQ(spawnv(P_WAIT, "KID.DAT", nullptr), 5);
   dos::present_now();
-  EXPECT_EQ(rec.log, "P ");
+  EXPECT_EQ(rec.log, "P S P ");
+  // After a child the next poll looks, it does not sleep.
+  rec.log.clear();
+  kbhit();
+  kbhit();
+  spawnv(P_WAIT, "KID.DAT", nullptr);
+  kbhit();
+  EXPECT_EQ(rec.log, "P W0 P W- P S P W0 ");
   dos::attach(nullptr);
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Polling, TheScreenShownCarriesCursorAndPointer) {
