@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/modgen/mod.h"
+#include "tools/modgen/score.h"
+#include "tools/modgen/synth.h"
+
+namespace {
+
+using modgen::Cell;
+using modgen::Module;
+
+int word(const std::vector<uint8_t>& b, std::size_t at) { return b[at] << 8 | b[at + 1]; }
+
+TEST(Notes, NamesAndPeriods) {
+  struct Case {
+    const char* name;
+    int note, period;
+  };
+  const Case cases[] = {{"C-1", 0, 856},  {"c#1", 1, 808},  {"A-1", 9, 508}, {"C-2", 12, 428},
+                        {"g#2", 20, 269}, {"B-3", 35, 113}, {"E#1", -1, 0},  {"C-4", -1, 0},
+                        {"H-2", -1, 0},   {"C2", -1, 0},    {"C-0", -1, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.note, modgen::parse_note(c.name)) << c.name;
+    EXPECT_EQ(c.period, modgen::period_of(c.note)) << c.name;
+  }
+}
+
+Module two_patterns() {
+  Module m;
+  m.title = "layout";
+  m.samples[0].name = "one";
+  m.samples[0].data = std::vector<int8_t>(10, 5);
+  m.samples[0].volume = 40;
+  m.samples[0].finetune = -1;
+  m.samples[16].name = "seventeen";
+  m.samples[16].data = std::vector<int8_t>(8, -3);
+  m.samples[16].loop_start = 2;
+  m.samples[16].loop_length = 6;
+  m.patterns.resize(2);
+  m.patterns[1][5][3] = Cell{12, 17, 0xC, 0x20};
+  m.orders = {1, 0, 1};
+  return m;
+}
+
+TEST(ModFile, HeaderPatternsAndSamplesLieWhereTrackersLookForThem) {
+  const auto b = modgen::write_mod(two_patterns());
+  ASSERT_EQ(1084u + 2 * 1024 + 10 + 8, b.size());
+  EXPECT_EQ("layout", std::string(b.begin(), b.begin() + 6));
+  EXPECT_EQ(0, b[6]);
+  // Sample 1: length in words, finetune nibble, volume, a one-shot's loop.
+  const std::size_t s1 = 20;
+  EXPECT_EQ("one", std::string(b.begin() + s1, b.begin() + s1 + 3));
+  EXPECT_EQ(5, word(b, s1 + 22));
+  EXPECT_EQ(0x0F, b[s1 + 24]);
+  EXPECT_EQ(40, b[s1 + 25]);
+  EXPECT_EQ(0, word(b, s1 + 26));
+  EXPECT_EQ(1, word(b, s1 + 28));
+  const std::size_t s17 = 20 + 16 * 30;
+  EXPECT_EQ(4, word(b, s17 + 22));
+  EXPECT_EQ(1, word(b, s17 + 26));
+  EXPECT_EQ(3, word(b, s17 + 28));
+  EXPECT_EQ(3, b[950]);
+  EXPECT_EQ((std::vector<uint8_t>{1, 0, 1, 0}),
+            std::vector<uint8_t>(b.begin() + 952, b.begin() + 956));
+  EXPECT_EQ("M.K.", std::string(b.begin() + 1080, b.begin() + 1084));
+  // Pattern 1, row 5, channel 4: sample 17's high nibble, period 428, effect C20.
+  const std::size_t cell = 1084 + 1024 + (5 * 4 + 3) * 4;
+  EXPECT_EQ((std::vector<uint8_t>{0x11, 0xAC, 0x1C, 0x20}),
+            std::vector<uint8_t>(b.begin() + cell, b.begin() + cell + 4));
+  EXPECT_EQ(5, static_cast<int8_t>(b[1084 + 2048]));
+}
+
+TEST(ModFile, RefusesWhatCannotBeWritten) {
+  std::vector<Module> bad(5, two_patterns());
+  bad[0].orders.clear();
+  bad[1].orders = {2};
+  bad[2].samples[0].data.push_back(1);  // odd length
+  bad[3].samples[16].loop_length = 8;   // past the end
+  bad[4].patterns[0][0][0].effect = 16;
+  for (const Module& m : bad) EXPECT_THROW(modgen::write_mod(m), std::invalid_argument);
+}
+
+const char* const kInstruments = R"(
+instrument tone     # a plain square
+  length 0.1
+  layer square
+  loop 0.02 0.1
+instrument thump
+  length 0.05
+  layer sine freq 100 to 40 sweep 0.01
+)";
+
+Module build(const std::string& score) {
+  return modgen::build_module({{"instruments", kInstruments}, {"score", score}});
+}
+
+TEST(Score, LanesBecomeRowsWithNotesDrumsEffectsAndVolumes) {
+  const Module m = build(R"(
+speed 5
+tempo 140
+kit k thump C-3
+define two [tone] C-2/2
+pattern a
+  1: $two*2 | c#1:037 ./3 . = k!32 D-2~401/4 ./49
+  2: k/64
+order a
+)");
+  ASSERT_EQ(1u, m.patterns.size());
+  const auto& p = m.patterns[0];
+  EXPECT_EQ(12, p[0][0].note);
+  EXPECT_EQ(1, p[0][0].sample);
+  EXPECT_EQ(-1, p[1][0].note);
+  EXPECT_EQ(12, p[2][0].note);
+  EXPECT_EQ(1, p[4][0].note);
+  EXPECT_EQ(0x0, p[4][0].effect);
+  EXPECT_EQ(0x37, p[4][0].param);
+  EXPECT_FALSE(p[5][0].has_effect());  // ":" is for the first row only
+  EXPECT_EQ(0xC, p[9][0].effect);      // "=" silences
+  EXPECT_EQ(0, p[9][0].param);
+  EXPECT_EQ(24, p[10][0].note);  // the kit's note and instrument
+  EXPECT_EQ(2, p[10][0].sample);
+  EXPECT_EQ(0xC, p[10][0].effect);
+  EXPECT_EQ(32, p[10][0].param);
+  for (int r = 11; r < 15; ++r) EXPECT_EQ(0x4, p[r][0].effect) << r;  // "~" on every row
+  EXPECT_EQ(14, p[11][0].note);
+  EXPECT_EQ(-1, p[12][0].note);
+  // Speed and tempo go into free slots of the first row.
+  EXPECT_EQ(0xF, p[0][0].effect);
+  EXPECT_EQ(5, p[0][0].param);
+  EXPECT_EQ(0xF, p[0][1].effect);
+  EXPECT_EQ(140, p[0][1].param);
+}
+
+TEST(Score, TheLoopJumpsFromTheLastRowToThePatternsFirstPlace) {
+  const Module m = build(R"(
+pattern intro
+  1: [tone] C-2/64
+pattern verse
+  1: [tone] E-2/64
+order intro verse intro verse
+loop verse
+)");
+  // The last place plays a copy of "verse", so the jump does not fire on its
+  // first time through.
+  ASSERT_EQ(3u, m.patterns.size());
+  EXPECT_EQ((std::vector<int>{0, 1, 0, 2}), m.orders);
+  EXPECT_FALSE(m.patterns[1][63][0].has_effect());
+  EXPECT_EQ(0xB, m.patterns[2][63][0].effect);
+  EXPECT_EQ(1, m.patterns[2][63][0].param);
+  EXPECT_EQ(m.patterns[1][0][0].note, m.patterns[2][0][0].note);
+}
+
+TEST(Score, FaultsNameTheirSourceAndLine) {
+  struct Case {
+    const char* score;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"pattern a\n  1: [tone] C-2/63\norder a\n", "holds 63 rows, not 64"},
+      {"pattern a\n  1: [tone] C-2/60 C-2/5\norder a\n",
+       "score:2: lane 1 of pattern 'a' passes 64"},
+      {"pattern a\n  1: C-2/64\norder a\n", "score:2: note 'C-2' before any [instrument]"},
+      {"pattern a\n  1: [drum] C-2/64\norder a\n", "score:2: no instrument named 'drum'"},
+      {"pattern a\n  1: [tone] X-2/64\norder a\n", "score:2: 'X-2' is neither a note"},
+      {"pattern a\n  1: [tone] C-2:4g1/64\norder a\n", "wants three hex digits"},
+      {"pattern a\n  1: [tone] C-2:401!20/64\norder a\n", "gives one row two effects"},
+      {"pattern a\n  1: $none\norder a\n", "score:2: no phrase named 'none'"},
+      {"pattern a\n  1: [tone] C-2/64\n", "no order list"},
+      {"pattern a\n  1: [tone] C-2/64\norder a b\n", "order names no pattern 'b'"},
+      {"pattern a\n  1: [tone] C-2/64\norder a\nloop z\n", "not in the order list"},
+      {"\n\nfrobnicate 3\n", "score:3: unknown statement 'frobnicate'"},
+      {"tempo 20\n", "score:1: '20' must be a whole number from 32 to 255"},
+  };
+  for (const Case& c : cases) {
+    try {
+      build(c.score);
+      ADD_FAILURE() << "no fault for:\n" << c.score;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find(c.message))
+          << e.what() << "\nwanted: " << c.message;
+    }
+  }
+}
+
+TEST(Synth, SamplesFitTheFormatAndOneShotsStartSilent) {
+  modgen::Recipe looped;
+  looped.name = "looped";
+  looped.length = 0.5;
+  looped.layers = {modgen::Layer{modgen::Wave::Saw}};
+  looped.loop_from = 0.2;
+  looped.loop_to = 0.45;
+  const auto a = modgen::synthesize(looped);
+  EXPECT_EQ(0u, a.data.size() % 2);
+  EXPECT_EQ(0u, a.loop_start % 2);
+  EXPECT_EQ(0u, a.loop_length % 2);
+  EXPECT_EQ(a.data.size(), a.loop_start + a.loop_length);  // nothing after the loop
+  EXPECT_EQ(a.data, modgen::synthesize(looped).data);      // the same every build
+
+  modgen::Recipe hit;
+  hit.name = "hit";
+  hit.length = 0.2;
+  hit.layers = {modgen::Layer{modgen::Wave::Noise}};
+  const auto b = modgen::synthesize(hit);
+  EXPECT_EQ(0u, b.loop_length);
+  EXPECT_EQ(0, b.data[0]);
+  EXPECT_EQ(0, b.data[1]);
+  int peak = 0;
+  for (int8_t v : b.data) peak = std::max(peak, std::abs(int(v)));
+  EXPECT_GT(peak, 100);
+
+  hit.length = 20;  // longer than a sample can hold
+  EXPECT_THROW(modgen::synthesize(hit), std::invalid_argument);
+  looped.loop_to = 0.9;
+  EXPECT_THROW(modgen::synthesize(looped), std::invalid_argument);
+}
+
+}  // namespace
