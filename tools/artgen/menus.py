@@ -185,7 +185,9 @@ def pine(pix, x, base, h, colour=0):
 
 
 def scene_kestrel(pix):
-    pix.disc(22, 39, 9, lambda x, y: 15 if y < 36 else 14, aspect=2)
+    # A striped sun going down behind the moor.
+    pix.disc(22, 40, 12, lambda x, y: None if y in (33, 36, 38) else 15 if y < 32 else 14,
+             aspect=2)
     ridge(pix, 38, 1.6, 9.0, 0.4, 0, 44)
     ridge(pix, 41, 1.2, 14.0, 2.0, 0, 44)
     pix.sprite(50, 27, KESTREL, {"#": 0})

@@ -4,7 +4,7 @@ reader's article frame and the seven main menu pictures. Their fixed fields
 
 from art import (FONT5, FONT7, Cells, Pix, gradient, rng, write)
 
-MAG_FACE = [15, 13, 13, 13, 13, 13, 5, 13, 13, 5, 5, 5, 5, 5]
+MAG_FACE = [15, 13, 13, 13, 13, 13, 5, 15, 13, 13, 5, 5, 5, 5]
 
 
 def rule(cells, y, x0, x1, ch, ramp):
@@ -40,22 +40,21 @@ def launcher(path):
     pix = Pix(25)
     w = pix.text_width("QUILLMOOR")
     x = (80 - w) // 2
-    pix.text(x, 1, "QUILLMOOR", gradient(MAG_FACE), shadow=1)
+    pix.text(x, 1, "QUILLMOOR", gradient(MAG_FACE), shadow=8)
     w2 = pix.text_width("ISSUE SIX", FONT5, wide=True, gap=1)
     x2 = (80 - w2) // 2
     pix.text(x2, 19, "ISSUE SIX", gradient([15, 11, 11, 3, 3]), FONT5, wide=True, sy=1)
     cells = Cells(25).from_pix(pix)
-    # The flourishes either side of the issue number.
-    left = "─" * 14 + "═══≡"
-    right = "≡═══" + "─" * 14
-    ramp = [8, 8, 5, 5, 13]
+    # The flourishes either side of the issue number: a line that thickens
+    # into shade towards it.
+    left = "─" * 13 + " ░▒▓"
+    shade = [8] * 6 + [5] * 7 + [5, 5, 5, 13]
     for i, ch in enumerate(left):
-        cells.put(x2 - len(left) - 2 + i, 11, ch, ramp[i * len(ramp) // len(left)])
-    for i, ch in enumerate(right):
-        cells.put(x2 + w2 + 3 + i, 11, ch, ramp[::-1][i * len(ramp) // len(right)])
+        cells.put(x2 - len(left) - 1 + i, 11, ch, shade[i])
+        cells.put(x2 + w2 + len(left) + 1 - i, 11, ch, shade[i])
     cells.ctext(9, "an art & poetry magazine of the small hours", 5)
-    for i, ch in enumerate("an art & poetry magazine of the small hours"):
-        pass
+    cells.text(70, 13, "ordinal/", 8)
+    cells.text(78, 13, "qm", 5)
     rule(cells, 14, 1, 80, "─", [8, 8, 5, 5, 13, 13, 15])
     rule(cells, 22, 1, 80, "─", [8, 8, 5, 5, 13, 13, 15])
     for n in range(1, 8):
