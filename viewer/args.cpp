@@ -60,7 +60,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg.size() > 1 && (arg[0] == '-' || arg[0] == '/')) {
+    if (arg.size() > 1 && arg[0] == '-') {
       const std::string name = Upper(arg.substr(1));
       if (name == "SUPPRESS") {
         options.suppress = true;

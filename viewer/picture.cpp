@@ -37,6 +37,7 @@ struct GifCloser {
 LoadedPicture Fail(std::string why) { return LoadedPicture{std::nullopt, std::move(why)}; }
 
 std::string Damaged(const std::string& name, int code) {
+  if (code == D_GIF_ERR_READ_FAILED) return name + " is cut short: the picture ends too soon";
   const char* why = GifErrorString(code);
   return name + " is a damaged GIF picture" + (why ? std::string(" (") + why + ")" : "");
 }

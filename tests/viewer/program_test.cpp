@@ -1,0 +1,163 @@
+// QMR0.DAT as a program on a terminal: its messages, the picture, the keys and clicks that
+// end it, and the terminal handed back on every way out.
+#include <gtest/gtest.h>
+
+#include "tests/viewer/pty_child.h"
+
+namespace {
+
+using viewer_test::PtyChild;
+
+constexpr char kPrompt[] = "press any key to continue";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+constexpr char kHandBack[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+
+const std::vector<std::string> kEnv = {"TERM=xterm-256color", "QMR0_OUTPUT=symbols",
+                                       "LANG=C.UTF-8"};
+
+std::string Shipped(const char* name) { return std::string(ISSUE_DIR) + "/" + name; }
+
+// After the viewer has ended: mouse reports off, attributes reset, screen cleared, cursor
+// shown, the terminal's modes as they were.
+void ExpectHandedBack(PtyChild& child, size_t from) {
+  std::string tail = child.output().substr(from);
+  EXPECT_NE(tail.find(kMouseOff), std::string::npos);
+  EXPECT_NE(tail.find(kHandBack), std::string::npos);
+  EXPECT_TRUE(child.ModesRestored());
+}
+
+TEST(ViewerProgram, EachFailureGivesItsMessageAndWaitsForAKey) {
+  char dir[] = "/tmp/qmr0-program-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string text = std::string(dir) + "/QMR15.DAT";
+  FILE* f = fopen(text.c_str(), "w");
+  fputs("Not a picture at all.\n", f);
+  fclose(f);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    int code;
+  };
+  const std::string usage = "usage: QMR0.DAT -SUPPRESS -Q -M WxHx256 FILE";
+  const Case cases[] = {
+      {{"-SUPPRESS", "-Q", "-M", "320x200x256", std::string(dir) + "/QMR16.DAT"},
+       {"QMR0.DAT: cannot open picture " + std::string(dir) +
+        "/QMR16.DAT: No such file or directory"},
+       1},
+      {{"-SUPPRESS", "-Q", "-M", "640x480x256", text},
+       {"QMR0.DAT: " + text + " is not a GIF picture"},
+       1},
+      {{}, {"QMR0.DAT: no mode given (-M WxHx256)", usage}, 2},
+      {{"-SUPPRESS", "-Q", "-M", "640x480x256"}, {"QMR0.DAT: no picture named", usage}, 2},
+      {{"-SUPPRESS", "-Z", "-M", "640x480x256", "QMR13.DAT"},
+       {"QMR0.DAT: unknown option -Z", usage},
+       2},
+      {{"-M", "800x600x2", "QMR13.DAT"},
+       {"QMR0.DAT: cannot show mode 800x600x2 (try 640x480x256 or 320x200x256)", usage},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    PtyChild child(c.args, kEnv);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.ReadUntil(kPrompt));
+    std::string want;
+    for (const std::string& line : c.lines) want += line + "\r\n";
+    want += std::string(kPrompt) + "\r\n";
+    EXPECT_NE(child.output().find(want), std::string::npos) << child.output();
+    size_t mark = child.output().size();
+    child.Send("k");
+    child.ReadToEnd();
+    int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    ExpectHandedBack(child, mark);
+  }
+  std::remove(text.c_str());
+  rmdir(dir);
+}
+
+TEST(ViewerProgram, ShowsThePictureUntilAKeyOrAClick) {
+  struct Case {
+    const char* what;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"a key", "x"},
+      {"Enter", "\r"},
+      {"Esc alone", "\x1b"},
+      {"an extended key", "\x1b[6~"},
+      {"a click", "\x1b[<0;10;5M\x1b[<0;10;5m"},
+      {"a right click", "\x1b[<2;40;12M\x1b[<2;40;12m"},
+      {"the wheel, then a key", "\x1b[<64;3;3M\x1b[<65;3;3Mq"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyChild child({"-SUPPRESS", "-Q", "-M", "320x200x256", Shipped("QMR16.DAT")}, kEnv);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.ReadUntil(kMouseOn));
+    const std::string& shown = child.output();
+    // The picture came as coloured block symbols placed row by row, the cursor hidden.
+    EXPECT_NE(shown.find("\x1b[?25l"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[25;7H"), std::string::npos);  // the last of 25 rows
+    EXPECT_EQ(shown.find("\x1b[26;"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[38;5;"), std::string::npos);
+    EXPECT_EQ(shown.find('\n'), std::string::npos);  // no line feed: nothing scrolls
+    size_t mark = shown.size();
+    child.Send(c.input);
+    child.ReadToEnd();
+    int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectHandedBack(child, mark);
+  }
+}
+
+TEST(ViewerProgram, HandsTheTerminalBackWhenEndedBySignal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", Shipped("QMR13.DAT")}, kEnv);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.ReadUntil(kMouseOn));
+    size_t mark = child.output().size();
+    child.Signal(sig);
+    child.ReadToEnd();
+    int status = child.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), sig);
+    ExpectHandedBack(child, mark);
+  }
+}
+
+TEST(ViewerProgram, DrawsAgainWhenTheTerminalChangesSize) {
+  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", Shipped("QMR20.DAT")}, kEnv);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.ReadUntil(kMouseOn));
+  size_t mark = child.output().size();
+  child.Resize(120, 40);
+  ASSERT_TRUE(child.ReadUntil(kMouseOn, mark));
+  // 40 rows of 4:3 at cells twice as tall as wide: 107 columns, centred.
+  EXPECT_NE(child.output().find("\x1b[40;7H", mark), std::string::npos);
+  child.Send("q");
+  child.ReadToEnd();
+  EXPECT_TRUE(WIFEXITED(child.Wait()));
+}
+
+TEST(ViewerProgram, AsksTheTerminalWhetherItDrawsSixels) {
+  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", Shipped("QMR14.DAT")},
+                 {"TERM=xterm-256color"});
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.ReadUntil("\x1b[c"));
+  child.Send("\x1b[?62;4;22c");
+  ASSERT_TRUE(child.ReadUntil(kMouseOn));
+  EXPECT_NE(child.output().find("\x1bP"), std::string::npos);  // a sixel image
+  size_t mark = child.output().size();
+  child.Send(" ");
+  child.ReadToEnd();
+  EXPECT_TRUE(WIFEXITED(child.Wait()));
+  ExpectHandedBack(child, mark);
+}
+
+}  // namespace
