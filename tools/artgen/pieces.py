@@ -22,7 +22,7 @@ def sign(cells, y, text, colours=(8, 7, 15), x=None):
 
 
 def centred(pix, text, y, colour, font=FONT7, wide=True, sy=2, sx=1, **kw):
-    w = pix.text_width(text, font, wide, sx=sx)
+    w = pix.text_width(text, font, wide, gap=kw.get("gap", 1), sx=sx)
     slant = kw.get("slant", 0)
     lean = int((len(font["A"]) * sy - 1) / slant) if slant else 0
     x = (80 - w - lean) // 2
@@ -263,13 +263,29 @@ def m3i2():
 
 
 def m3i3():
-    """Marrowind: a small cold logo."""
+    """Marrowind: a small cold logo, frost at the foot of it."""
+    rows = 10
+    pix = Pix(rows)
+    x, w = centred(pix, "QM6", 1, gradient([15, 15, 11, 11, 11, 3, 3, 11, 3, 3, 3, 1, 1, 1]), gap=3,
+                   shadow=1)
+    cells = Cells(rows).from_pix(pix)
+    for cx in range(x - 2, x + w + 4):
+        cells.put(cx, 9, 176 if cx % 3 else 177, 3)
+    cells.text(x + w + 4, 4, "quillmoor", 11)
+    cells.text(x + w + 4, 5, "issue six", 3)
+    sign(cells, 10, "marrowind", (1, 3, 11))
+    return cells
+
+
+def m3i6():
+    """Halcyon: the smallest, for a small slot."""
     rows = 5
     pix = Pix(rows)
-    centred(pix, "QM6", 1, gradient([15, 11, 3, 3, 1]), FONT5, wide=True, sy=1)
+    x, w = centred(pix, "QM", 1, gradient([15, 11, 11, 3, 3]), FONT5, wide=True, sy=1)
     cells = Cells(rows).from_pix(pix)
-    cells.ctext(4, "quillmoor", 3)
-    sign(cells, 5, "marrowind", (1, 3, 11))
+    for cx in range(x - 3, x + w + 5):
+        cells.put(cx, 4, 196, 3)
+    sign(cells, 5, "halcyon", (3, 11, 11), x=37)
     return cells
 
 
@@ -279,8 +295,9 @@ def m3i4():
     cells = Cells(rows)
     for y in range(1, 12):
         for x in range(1, 81):
-            if (x - 2 * y) % 9 == 0 and x > 20 and x < 70:
-                cells.put(x, y, 176, 1)
+            d = (x + 2 * y) % 10
+            if 18 < x < 72 and d in (0, 1):
+                cells.put(x, y, 176 if d else 177, 9 if y < 6 else 1)
     pix = Pix(rows)
     centred(pix, "Q6", 2, gradient(ramp([15, 15, 9, 9, 1], 21)), sy=3, sx=2, gap=4, shadow=8)
     cells.overlay(pix)
@@ -291,52 +308,51 @@ def m3i4():
 
 
 def m3i5():
-    """Glasswing: QUILLMOOR in glass: a bright rim round a clear body."""
-    rows = 12
+    """Glasswing: QUILL in glass: a rim lit from the top left round a clear
+    body with a glint across it, the rest of the name etched below."""
+    rows = 15
     pix = Pix(rows)
     mask_pix = Pix(rows)
-    centred(mask_pix, "QUILLMOOR", 2, 1)
+    centred(mask_pix, "QUILL", 1, 1, sy=3, sx=2, gap=1)
+    inside = lambda x, y: mask_pix.get(x, y) is not None  # noqa: E731
     for y in range(mask_pix.h):
         for x in range(80):
-            if mask_pix.get(x, y) is not None:
-                edge = any(mask_pix.get(x + dx, y + dy) is None
-                           for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
-                if edge:
-                    pix.set(x, y, 15 if (y < 6 or x % 7 == 0) else 11)
-                elif (x + y) % 6 == 0:
-                    pix.set(x, y, 3)
+            if not inside(x, y):
+                continue
+            lit = not inside(x - 1, y) or not inside(x, y - 1)
+            dark = not inside(x + 1, y) or not inside(x, y + 1)
+            if lit:
+                pix.set(x, y, 15 if y < 12 else 11)
+            elif dark:
+                pix.set(x, y, 3)
+            elif (x - 2 * y) % 23 in (0, 1):
+                pix.set(x, y, 11)
+            elif (x - 2 * y) % 23 == 2:
+                pix.set(x, y, 3)
     cells = Cells(rows).from_pix(pix)
-    cells.ctext(10, "clear as a wing held up to the lamp", 3)
-    sign(cells, 12, "glasswing", (3, 11, 15))
-    return cells
-
-
-def m3i6():
-    """Halcyon: the smallest, for a small slot."""
-    rows = 4
-    pix = Pix(rows)
-    centred(pix, "QM", 1, 11, FONT5, wide=True, sy=1)
-    cells = Cells(rows).from_pix(pix)
-    sign(cells, 4, "halcyon", (3, 11, 11), x=37)
+    cells.ctext(13, "m   o   o   r", 11)
+    cells.ctext(14, "clear as a wing held up to the lamp", 3)
+    sign(cells, 15, "glasswing", (3, 11, 15))
     return cells
 
 
 def m3i7():
-    """Umber Fox: MOOR in autumn browns, a fox's ears on the O."""
-    rows = 13
+    """Umber Fox: MOOR in autumn browns, a fox's ears on the first O."""
+    rows = 15
     pix = Pix(rows)
     face = gradient(ramp([15, 14, 14, 6, 6, 12, 6, 4], 21))
-    x, w = centred(pix, "MOOR", 4, face, sy=3, sx=2, gap=2, shadow=8)
-    # ears on the first O
-    ox = x + 17
-    for k in range(4):
-        pix.rect(ox + 1, 3 - k, ox + 4 - k, 3 - k, 6)
-        pix.rect(ox + 11 + k, 3 - k, ox + 14, 3 - k, 6)
-    pix.set(ox + 2, 3, 0)
-    pix.set(ox + 13, 3, 0)
+    x, w = centred(pix, "MOOR", 7, face, sy=3, sx=2, gap=2, shadow=8)
+    ox = x + 18  # the first O
+    for k in range(6):
+        y = 6 - k
+        pix.rect(ox, y, ox + 5 - k, y, 6)
+        pix.rect(ox + 10 + k, y, ox + 15, y, 6)
+        if 1 <= k <= 3:
+            pix.set(ox + 1, y, 0)
+            pix.set(ox + 14, y, 0)
     cells = Cells(rows).from_pix(pix)
-    cells.ctext(13, "quillmoor ∙ issue six", 6)
-    sign(cells, 13, "umber fox", (6, 12, 14))
+    cells.ctext(15, "quillmoor ∙ issue six", 6)
+    sign(cells, 15, "umber fox", (6, 12, 14))
     return cells
 
 
