@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,9 +27,11 @@ struct Kit {
   bool sdl_audio = false;
 };
 
+// Never destroyed: an audio thread still running at exit must not find the
+// song freed under it.
 Kit& kit() {
-  static Kit k;
-  return k;
+  static Kit* k = new Kit;
+  return *k;
 }
 
 void pull(void*, Uint8* stream, int len) {
@@ -63,10 +67,27 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// Threads inherit the signal mask of the thread that starts them: the audio
+// threads start with every signal blocked, so the program's own handlers run
+// on its main flow only.
+class BlockedSignals {
+ public:
+  BlockedSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old_);
+  }
+  ~BlockedSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
 // Opens the system's audio output at the song's rate; SDL converts to what
 // the device takes. 0 when there is none: the song then plays silently.
 SDL_AudioDeviceID open_output(int rate) {
   QuietStderr quiet;
+  BlockedSignals blocked;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!kit().sdl_audio) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
