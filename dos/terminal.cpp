@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "dos/terminal.h"
 
 #include <errno.h>
@@ -302,6 +303,17 @@ bool TerminalBackend::read_input(bool& fed) {
 }
 
 void TerminalBackend::wait(int timeout_ms) {
+  // A program is judged idle when it polls twice with nothing changed in
+  // between, but it may have been busy with work the machine cannot see
+  // (reading its data file up to an end marker). So an idle wait is never
+  // endless: it lasts 1 ms, then twice as long each time the program stays
+  // idle, up to a second. Input ends it at once whatever its length.
+  if (timeout_ms < 0) {
+    timeout_ms = std::min(kLongestIdleWaitMs, 1 << std::min(idle_waits_, 10));
+    ++idle_waits_;
+  } else if (timeout_ms == 0) {
+    idle_waits_ = 0;
+  }
   const uint64_t start = monotonic_ms();
   const uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : start + static_cast<uint64_t>(timeout_ms);
   bool fed = false;
@@ -352,6 +364,7 @@ void TerminalBackend::wait(int timeout_ms) {
     }
     if (timeout_ms == 0) break;  // one look only
   }
+  if (fed) idle_waits_ = 0;
 }
 
 uint64_t TerminalBackend::now_ms() { return monotonic_ms(); }

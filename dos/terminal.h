@@ -33,6 +33,8 @@ class TerminalBackend : public Backend {
   unsigned long near_free() override;
 
  private:
+  static constexpr int kLongestIdleWaitMs = 1000;
+  int idle_waits_ = 0;  // idle waits in a row without input
   void enter_modes();  // raw mode and mouse reports
   void leave_modes();  // the terminal modes as found
   void query_size();
