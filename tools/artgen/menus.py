@@ -18,6 +18,8 @@ CHAINS = {
              (178, 5, 1), (32, 0, 5), (176, 13, 5), (177, 13, 5), (178, 13, 5)],
     "red": [None, (176, 4, 0), (177, 4, 0), (178, 4, 0), (32, 0, 4), (176, 12, 4), (177, 12, 4),
             (178, 12, 4), (219, 12, 4), (176, 14, 4), (177, 14, 4), (178, 14, 4)],
+    "night": [None, None, (176, 1, 0), (176, 1, 0), (177, 1, 0), (177, 1, 0), (178, 1, 0),
+              (178, 1, 0), (32, 0, 1), (32, 0, 1), (176, 5, 1), (177, 5, 1)],
     "smoke": [None, None, (176, 1, 0), (176, 1, 0), (177, 1, 0), (178, 1, 0), (32, 0, 1),
               (176, 5, 1), (177, 5, 1), (178, 5, 1), (32, 0, 5), (176, 13, 5)],
 }
@@ -122,23 +124,12 @@ MOTH = [
     ".#.",
 ]
 
-DOOR = [
-    "##############",
-    "#oooooooooooo#",
-    "#oyyyyyyyyyyo#",
-    "#oyyyyyyyyyyo#",
-    "#oyywwwwwwyyo#",
-    "#oyywwwwwwyyo#",
-    "#oyywwwwwwyyo#",
-    "#oyywwwwwwyyo#",
-    "#oyywwwwwwyyo#",
-    "#oyyyyyyyyyyo#",
-    "#oyyyyyyyyyyo#",
-    "#oyyyyyyyyyyo#",
-    "#oyyyyyyyyyyo#",
-    "#oyyyyyyyyyyo#",
-    "#oooooooooooo#",
-]
+# A door left ajar: the leaf swung in on the left, lamplight in the gap.
+DOOR = ["#############"] + [
+    "#" + "dd" + "d" * (4 - i // 9) + "w" + "y" * (4 + i // 9) + "#" for i in range(17)
+] + ["#############"]
+DOOR[9] = DOOR[9][:2] + "k" + DOOR[9][3:]
+
 
 QUILL = [
     "..............ww",
@@ -194,30 +185,38 @@ def scene_kestrel(pix):
 
 
 def scene_soot(pix):
+    """Roofs and chimney pots at dusk, smoke leaning away on the wind."""
     r = rng(9)
-    x = 0
+    x = 22
     while x < 80:
-        w = r.randint(5, 10)
-        top = r.randint(34, 38)
-        pitched = r.random() < 0.5
+        w = r.randint(6, 11)
+        top = r.randint(27, 35)
+        pitched = r.random() < 0.45
         for dy in range(0, 44 - top):
             y = top + dy
             inset = max(0, (w // 2 - dy)) if pitched else 0
             pix.rect(x + inset, y, min(79, x + w - 1 - inset), y, 0)
-        if r.random() < 0.7:
+        roof = top + (w // 2 if pitched else 0) // 2
+        if r.random() < 0.75:
             cx = x + r.randint(1, max(1, w - 3))
-            ctop = top - 3 + (w // 2 if pitched else 0) // 2
-            pix.rect(cx, ctop, cx + 1, top + 1, 0)
-            for k in range(1, 10):
-                sx = cx + k // 2 + int(1.2 * math.sin(k / 1.5))
-                sy = ctop - k
-                if pix.get(sx, sy) is None and sy > 22:
-                    pix.set(sx, sy, 8 if k < 5 else 7)
-        for wy in range(top + 3, 43, 3):
-            for wx in range(x + 1, x + w - 1, 2):
-                if r.random() < 0.22:
+            pix.rect(cx, roof - 3, cx + 1, roof + 1, 0)
+            for k in range(1, 14):
+                sx = cx + k // 2 + int(1.3 * math.sin(k / 1.6))
+                sy = roof - 3 - k
+                if sy > 16 and pix.get(sx, sy) is None:
+                    pix.set(sx, sy, 7 if k < 4 else 8)
+                    if k > 5 and k % 2:
+                        pix.set(sx + 1, sy, 8)
+        for wy in range(top + 3 + (w // 2 if pitched else 0), 42, 3):
+            for wx in range(x + 2, x + w - 2, 2):
+                if r.random() < 0.3:
                     pix.set(wx, wy, 14)
-        x += w
+        x += w + r.randint(0, 1)
+    # Low terraces on the left, under the title.
+    for x in range(0, 22):
+        pix.rect(x, 38 + (x // 5) % 2, x, 43, 0)
+    for wx in (3, 9, 15):
+        pix.set(wx, 41, 14)
 
 
 def scene_cinder(pix):
@@ -226,20 +225,28 @@ def scene_cinder(pix):
         h = 40 + int(1.5 * math.sin(x / 6.0)) + r.randint(0, 1)
         for y in range(h, 44):
             pix.set(x, y, 0)
-    cx, base = 58, 41
-    for dx in range(-8, 9):
-        h = int((8 - abs(dx)) * 1.4) + r.randint(0, 3)
-        for k in range(h):
-            f = k / max(1, h)
-            pix.set(cx + dx, base - k, 15 if f < 0.3 and abs(dx) < 4 else 13 if f < 0.7 else 5)
+    cx, base = 58, 40
+    heights = []
     for dx in range(-9, 10):
-        pix.set(cx + dx, base + 1, 8)
-        pix.set(cx + dx // 2, base + 2, 8)
-    for _ in range(40):
+        h = (9 - abs(dx)) * 1.5 + 3 * math.sin(dx * 1.7) + r.randint(0, 2)
+        heights.append(max(1, int(h)))
+    for i, dx in enumerate(range(-9, 10)):
+        h = heights[i]
+        for k in range(h):
+            f = k / h
+            inner = abs(dx) < 4
+            colour = 15 if f < 0.35 and inner else 13 if f < 0.75 else 5
+            pix.set(cx + dx, base - k, colour)
+        if h > 8:
+            pix.set(cx + dx, base - h - 1 - r.randint(0, 2), 12)
+    for dx in range(-10, 11):
+        pix.set(cx + dx, base + 1, 6)
+        pix.set(cx + dx + (1 if dx < 0 else -1), base + 2, 6)
+    for _ in range(45):
         x = cx + int(r.gauss(0, 6))
-        y = r.randint(22, base - 10)
+        y = r.randint(17, base - 12)
         if pix.get(x, y) is None:
-            pix.set(x, y, r.choice([13, 13, 15, 5, 12]))
+            pix.set(x, y, r.choice([13, 13, 15, 5, 12, 14]))
 
 
 def scene_moth(pix):
@@ -329,13 +336,12 @@ def menu_qmr22(path):
                 cells.put(x, y, 176, 8)
     pix = Pix(ROWS)
     logo(pix, "ice", shadow=1, text="BACKROOM")
-    pix.sprite(33, 23, DOOR, {"#": 8, "o": 6, "y": 14, "w": 15})
+    pix.sprite(34, 22, DOOR, {"#": 8, "d": 6, "k": 14, "y": 14, "w": 15})
     cells.overlay(pix)
-    for i, y in enumerate(range(20, 22)):
-        for x in range(33 - 3 * i, 48 + 3 * i):
+    # The light falls out of the gap and spreads across the floor.
+    for i, y in enumerate(range(21, 23)):
+        for x in range(40 - i, 47 + 4 * i):
             cells.put(x, y, 177 if i == 0 else 176, 14, 6 if i == 0 else 0)
-    for x in range(28, 53):
-        cells.put(x, 22, 176, 6)
     cells.fancy(4, 13, "Quillmoor Six", {"upper": 15, "lower": 7, "punct": 8})
     cells.fancy(4, 14, "presents", {"upper": 15, "lower": 8, "punct": 8})
     cells.fancy(56, 19, "mind the step,", {"upper": 15, "lower": 8, "punct": 8})
@@ -349,7 +355,7 @@ VOLUMES = {
     7: menu_qmr7,
     8: lambda p: poem_volume(p, "I", "Kestrel [ASH/QM]", "magenta", "magenta", scene_kestrel),
     9: lambda p: poem_volume(p, "II", "Soot [ASH]", "smoke", "plum", scene_soot, seed=2),
-    10: lambda p: poem_volume(p, "III", "Cinder [PKT]", "plum", "violet", scene_cinder, seed=3),
+    10: lambda p: poem_volume(p, "III", "Cinder [PKT]", "night", "violet", scene_cinder, seed=3),
     11: lambda p: poem_volume(p, "IV", "Mothlight [QM]", "red", "red", scene_moth,
                               scheme=(4, 12, 14), seed=4),
     12: lambda p: poem_volume(p, "V", "Umber Fox [QM]", "magenta", "magenta", scene_fox, seed=5),
