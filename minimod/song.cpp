@@ -105,7 +105,9 @@ Song::Load Song::load(std::vector<std::byte> file, int rate, std::unique_ptr<Son
         file.data(), file.size(), quiet,
         std::map<std::string, std::string>{{"play.at_end", "continue"}, {"dither", "0"}});
     song->module_->set_repeat_count(0);
-    song->module_->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, 70);
+    // The Amiga's hard left-right-right-left panning, halved: in headphones
+    // the bass and drums would otherwise sit in one ear only.
+    song->module_->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, 50);
     out = std::move(song);
     return Load::Ok;
   } catch (const std::bad_alloc&) {
