@@ -67,7 +67,11 @@ class Headless : public BackendWaitingAsInput {
   Headless& ext(uint8_t scan);                         // 0 and the scan code as one event
   Headless& mouse(int col, int row, int buttons = 0);  // text cell
   Headless& mouse_px(int x, int y, int buttons = 0);
+  // Hides the back end's wait on purpose (see BackendWaitingAsInput).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   Headless& wait(unsigned ms);
+#pragma GCC diagnostic pop
   Headless& at(uint64_t t_ms);
 
   // The child program run by spawnv: gets the argument vector, returns the
