@@ -34,7 +34,8 @@ int Complain(viewer::Terminal& term, const std::vector<std::string>& lines, int 
   for (const std::string& line : lines) text += line + "\r\n";
   text += "press any key to continue\r\n";
   term.Write(text);
-  term.WaitForKey();
+  while (term.WaitForKey() == viewer::Wake::kResize) {
+  }
   term.Leave();
   return code;
 }

@@ -71,6 +71,13 @@ std::string RenderPicture(const Picture& picture, const Placement& where, const 
     int ch = term.cell_h > 0 ? term.cell_h : 20;
     chafa_canvas_config_set_cell_geometry(config.get(), cw, ch);
   }
+  if (output == Output::kSymbols && colours != Colours::kTrue) {
+    // Matching in a perceptual space keeps the pictures' dark blues and purples from turning
+    // teal and grey in the 240-colour cube; a fine ordered dither hides the bands between steps.
+    chafa_canvas_config_set_color_space(config.get(), CHAFA_COLOR_SPACE_DIN99D);
+    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_ORDERED);
+    chafa_canvas_config_set_dither_grain_size(config.get(), 2, 2);
+  }
   Ref<ChafaSymbolMap> symbols(chafa_symbol_map_new());
   chafa_symbol_map_add_by_tags(
       symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
