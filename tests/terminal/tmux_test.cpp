@@ -1,0 +1,306 @@
+// The terminal back end for real: the demo program runs in a tmux pane, keys
+// and mouse reports go in with send-keys, and capture-pane shows what the
+// terminal holds (with -e, its colours). Skipped where tmux is missing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class Tmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    char dir[] = "/tmp/qm-term-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    static int counter = 0;
+    socket_ = "qm-term-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    std::ofstream conf(dir_ + "/tmux.conf");
+    conf << "set -g status off\nset -g default-terminal tmux-256color\n";
+  }
+  void TearDown() override {
+    if (socket_.empty()) return;
+    tmux("kill-server");
+    std::system(("rm -rf " + quote(dir_)).c_str());
+  }
+
+  std::string tmux(const std::string& args) {
+    return run("tmux -L " + socket_ + " -f " + quote(dir_ + "/tmux.conf") + " " + args +
+               " 2>/dev/null");
+  }
+
+  // A pane running sh in the demo's directory, as big as asked.
+  void start(int cols, int rows) {
+    tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+         quote(TERMINAL_DEMO_DIR) + " sh");
+    type("PS1='$ '");
+  }
+  void type(const std::string& text) {
+    tmux("send-keys -t t -l " + quote(text));
+    tmux("send-keys -t t Enter");
+  }
+  void keys(const std::string& names) { tmux("send-keys -t t " + names); }
+  // Raw bytes into the pane's input, as a terminal would send them.
+  void bytes(const std::string& raw) {
+    std::string hex;
+    char b[4];
+    for (unsigned char c : raw) {
+      std::snprintf(b, sizeof b, "%02x ", c);
+      hex += b;
+    }
+    tmux("send-keys -t t -H " + hex);
+  }
+  std::string screen(bool colours = false) {
+    return tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : ""));
+  }
+  std::string flags() {
+    return tmux("display -p -t t '#{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}'");
+  }
+  // Waits until the pane shows text; false after a few seconds without it.
+  bool wait_for(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ADD_FAILURE() << "never saw \"" << text << "\" in:\n" << screen();
+    return false;
+  }
+  bool wait_for_file(const std::string& name) {
+    struct stat st;
+    for (int i = 0; i < 200; ++i) {
+      if (stat((dir_ + "/" + name).c_str(), &st) == 0 && st.st_size > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ADD_FAILURE() << "the shell never wrote " << name << "; screen:\n" << screen();
+    return false;
+  }
+  void demo(const std::string& env = "COLORTERM=truecolor LANG=C.UTF-8") {
+    type(env + " ./terminal_demo");
+    ASSERT_TRUE(wait_for("ready"));
+  }
+  int demo_pid() {
+    const std::string s = screen();
+    const size_t at = s.find("pid ");
+    return at == std::string::npos ? -1 : std::atoi(s.c_str() + at + 4);
+  }
+  // The row of the capture (1-based).
+  std::string row(const std::string& capture, int n) {
+    std::istringstream in(capture);
+    std::string l;
+    for (int i = 0; i < n && std::getline(in, l); ++i) {
+    }
+    return l;
+  }
+
+  std::string socket_, dir_;
+};
+
+TEST_F(Tmux, GlyphsAndVgaColours) {
+  struct Case {
+    const char* env;
+    std::vector<std::string> colours;  // as capture-pane -e gives them
+  } cases[] = {
+      {"COLORTERM=truecolor", {"38;2;255;255;85m", "48;2;0;0;170m", "48;2;170;0;0m", "5m"}},
+      {"", {"38;5;227m", "48;5;19m", "48;5;124m"}},
+      {"TERM=screen", {"93m", "44m", "41m"}},
+  };
+  start(80, 25);
+  for (const auto& c : cases) {
+    demo(std::string(c.env) + " LANG=C.UTF-8");
+    const std::string plain = screen();
+    EXPECT_NE(plain.find("☺☻♥♦♣♠░▒▓█╔═╗é"), std::string::npos) << c.env << "\n" << plain;
+    EXPECT_NE(plain.find("Quillmoor terminal demo"), std::string::npos);
+    const std::string coloured = screen(true);
+    for (const auto& want : c.colours) {
+      EXPECT_NE(coloured.find(want), std::string::npos) << c.env << ": " << want;
+    }
+    keys("q");
+    ASSERT_TRUE(wait_for("Bye from the demo."));
+    type("clear");
+  }
+}
+
+TEST_F(Tmux, WithoutUtf8OnlyAsciiReachesTheTerminal) {
+  start(80, 25);
+  demo("LANG=C LC_ALL=C");
+  const std::string s = screen();
+  for (unsigned char c : s) ASSERT_LT(c, 0x80);
+  EXPECT_NE(s.find("oO****:%##+=+e"), std::string::npos) << s;
+}
+
+TEST_F(Tmux, Keys) {
+  struct Case {
+    const char* send;
+    const char* shows;
+  } cases[] = {
+      {"a", "key 97"},       {"Up", "key 0 72"},    {"Down", "key 0 80"},  {"Left", "key 0 75"},
+      {"Right", "key 0 77"}, {"PPage", "key 0 73"}, {"NPage", "key 0 81"}, {"Home", "key 0 71"},
+      {"End", "key 0 79"},   {"IC", "key 0 82"},    {"DC", "key 0 83"},    {"F1", "key 0 59"},
+      {"F5", "key 0 63"},    {"F10", "key 0 68"},   {"F11", "key 0 133"},  {"F12", "key 0 134"},
+      {"Enter", "key 13"},   {"Escape", "key 27"},  {"BSpace", "key 8"},   {"Tab", "key 9"},
+      {"C-c", "key 3"},      {"C-a", "key 1"},      {"M-n", "key 0 49"},   {"M-m", "key 0 50"},
+      {"M-1", "key 0 120"},  {"M-0", "key 0 129"},
+  };
+  start(80, 25);
+  demo();
+  int n = 0;
+  for (const auto& c : cases) {
+    keys(c.send);
+    EXPECT_TRUE(wait_for("#" + std::to_string(++n) + " " + c.shows)) << c.send;
+  }
+}
+
+TEST_F(Tmux, MouseClickPointerAndWheel) {
+  start(80, 25);
+  demo();
+  EXPECT_EQ(flags(), "1 1 1\n") << "any-motion tracking in SGR encoding";
+  bytes("\x1b[<35;30;7M");  // the pointer moves to column 30, row 7
+  bytes("\x1b[<0;10;5M");
+  ASSERT_TRUE(wait_for("#1 click 10,5 buttons 1"));
+  bytes("\x1b[<0;10;5m");
+  ASSERT_TRUE(wait_for("#2 click 10,5 buttons 0"));
+  bytes("\x1b[<2;12;6M");
+  ASSERT_TRUE(wait_for("#3 click 12,6 buttons 2"));
+  bytes("\x1b[<2;12;6m");
+  ASSERT_TRUE(wait_for("#4 click 12,6 buttons 0"));
+  // The pointer is the cell under it with its colours inverted: black on
+  // light grey where the screen is blank.
+  bytes("\x1b[<35;30;7M");
+  for (int i = 0; i < 100 && row(screen(true), 7).find("48;2;170;170;170") == std::string::npos;
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_NE(row(screen(true), 7).find("48;2;170;170;170"), std::string::npos) << screen(true);
+  bytes("\x1b[<64;30;7M");
+  EXPECT_TRUE(wait_for("#5 key 0 72"));
+  bytes("\x1b[<65;30;7M");
+  EXPECT_TRUE(wait_for("#6 key 0 80"));
+}
+
+TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    const char* key;     // sent to the demo, or
+    const char* signal;  // sent with kill
+  } cases[] = {
+      {"quit", "q", nullptr},     {"SIGTERM", nullptr, "TERM"}, {"SIGHUP", nullptr, "HUP"},
+      {"SIGINT", nullptr, "INT"}, {"SIGQUIT", nullptr, "QUIT"}, {"crash", "!", nullptr},
+      {"abort", "A", nullptr},
+  };
+  start(80, 25);
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string before = "before" + std::to_string(n), after = "after" + std::to_string(n);
+    ++n;
+    type("clear; stty -g > " + quote(dir_ + "/" + before));
+    ASSERT_TRUE(wait_for_file(before));
+    demo();
+    // Something in colour, the cursor hidden: all of it must be undone.
+    keys("z");
+    ASSERT_TRUE(wait_for("key 122"));
+    if (c.key) {
+      keys(c.key);
+    } else {
+      const int pid = demo_pid();
+      ASSERT_GT(pid, 0);
+      std::system(("kill -" + std::string(c.signal) + " " + std::to_string(pid)).c_str());
+    }
+    type("stty -g > " + quote(dir_ + "/" + after) + "; echo plain-" + c.name);
+    ASSERT_TRUE(wait_for_file(after)) << c.name;
+    EXPECT_EQ(read_file(dir_ + "/" + before), read_file(dir_ + "/" + after)) << c.name;
+    ASSERT_TRUE(wait_for(std::string("plain-") + c.name));
+    EXPECT_EQ(flags(), "1 0 0\n") << c.name << ": cursor shown, mouse reporting off";
+    // The shell's text comes out in the terminal's own colours.
+    const std::string coloured = screen(true);
+    const size_t at = coloured.find(std::string("\nplain-") + c.name);
+    const size_t coloured_at = coloured.find(std::string("m") + "plain-" + c.name);
+    ASSERT_TRUE(at != std::string::npos || coloured_at != std::string::npos) << coloured;
+    if (at == std::string::npos) {
+      const size_t line_start = coloured.rfind('\n', coloured_at) + 1;
+      const std::string prefix = coloured.substr(line_start, coloured_at + 1 - line_start);
+      EXPECT_EQ(prefix, "\x1b[39m\x1b[49m") << c.name;
+    }
+    if (c.key && c.key[0] == 'q') {
+      // The last screen stays, the farewell above the prompt.
+      const std::string s = screen();
+      EXPECT_NE(s.find("Quillmoor terminal demo"), std::string::npos);
+      EXPECT_LT(s.find("Bye from the demo."), s.find("plain-quit"));
+    }
+  }
+}
+
+TEST_F(Tmux, ChildProgramSharesTheTerminal) {
+  start(80, 25);
+  demo();
+  keys("s");
+  ASSERT_TRUE(wait_for("child running"));
+  EXPECT_EQ(flags(), "1 1 1\n");
+  keys("x");
+  ASSERT_TRUE(wait_for("child returned 7"));
+  const std::string s = screen();
+  EXPECT_NE(s.find("Quillmoor terminal demo"), std::string::npos) << "repainted whole:\n" << s;
+  EXPECT_EQ(s.find("child running"), std::string::npos) << s;
+  EXPECT_EQ(flags(), "1 1 1\n") << "the parent's modes again";
+  keys("f");
+  EXPECT_TRUE(wait_for("child returned -1"));
+  // Keys still reach the parent in raw mode.
+  keys("Up");
+  EXPECT_TRUE(wait_for("key 0 72"));
+}
+
+TEST_F(Tmux, TooSmallTerminalGetsANoticeAndIsRedrawnWhenResized) {
+  start(80, 25);
+  demo();
+  keys("h");
+  ASSERT_TRUE(wait_for("Quillmoor needs an 80x50 terminal; this one is 80x25."));
+  tmux("resize-window -t t -x 80 -y 50");
+  ASSERT_TRUE(wait_for("mode 64"));
+  const std::string s = screen();
+  EXPECT_NE(s.find("Quillmoor terminal demo"), std::string::npos);
+  EXPECT_EQ(s.find("needs an"), std::string::npos);
+}
+
+TEST_F(Tmux, KeysFromAPipeAndNoMouse) {
+  start(80, 25);
+  type("printf 'xq' | LANG=C.UTF-8 ./terminal_demo; echo exit-$?");
+  ASSERT_TRUE(wait_for("exit-0"));
+  const std::string s = screen();
+  EXPECT_NE(s.find("mouse no"), std::string::npos) << s;
+  EXPECT_NE(s.find("Bye from the demo."), std::string::npos) << s;
+}
+
+}  // namespace
