@@ -145,22 +145,15 @@ def frame(path):
     ramp = [5, 13, 13, 15, 15, 13, 13, 5, 5]
     for i, ch in enumerate("QUILLMOOR"):
         cells.put(4 + 2 * i, 2, ch, ramp[i])
-    cells.fancy(5, 3, "issue six", {"upper": 15, "lower": 8, "punct": 8})
-    cells.put(15, 3, 249, 5)
-    cells.fancy(17, 3, "read", {"upper": 15, "lower": 8, "punct": 8})
+    cells.fancy(4, 3, "∙ issue  six ∙", {"upper": 15, "lower": 8, "punct": 5})
     label = {"upper": 15, "lower": 7, "punct": 8}
     cells.fancy(24, 2, "Author:", label)
     cells.fancy(24, 3, "Title: ", label)
     cells.fancy(64, 3, "Read:", label)
     cells.put(73, 3, "%", 13)
-    for i, ch in enumerate("░▒▓"):
-        cells.put(64 + i, 2, ch, 5)
-        cells.put(76 - i, 2, ch, 5)
-    cells.put(67, 2, "▓", 5)
-    cells.put(68, 2, "█", 5)
-    for x in range(69, 73):
-        cells.put(x, 2, "█", 13 if x in (70, 71) else 5)
-    cells.put(73, 2, "█", 5)
+    cells.put(64, 2, "∙", 5)
+    cells.fancy(66, 2, "read slowly", {"upper": 15, "lower": 8, "punct": 8})
+    cells.put(78, 2, "∙", 5)
     # The footer bar: a half-block lip over a magenta band that names the keys.
     for x in range(2, 80):
         cells.put(x, 22, "▄", 5)
