@@ -415,10 +415,6 @@ def encode(cells, exact_blanks=False):
             break
         if last == COLS - 1:
             continue  # the cursor wrapped by itself
-        if state[1] != 0:
-            # A line end in a coloured background would colour nothing, but
-            # keep the next line's blanks honest.
-            pass
         out.append("\r\n")
     out.append("\x1b[0m")
     data = "".join(out).encode("latin-1")

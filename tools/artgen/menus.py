@@ -42,12 +42,7 @@ def sky(cells, top, chain, rows=13):
         if step is None:
             continue
         for x in range(1, 81):
-            cells.put(x, top + i, *step_cell(step))
-
-
-def step_cell(step):
-    ch, fg, bg = step
-    return ch, fg, bg
+            cells.put(x, top + i, *step)
 
 
 def logo(pix, name, shadow=8, text="QUILLMOOR"):

@@ -134,8 +134,6 @@ def m2i5():
         d = abs(x - 40.5)
         cells.put(x, 17, 196, 14 if d < 12 else 6 if d < 28 else 8)
     cells.ctext(18, "issue six ∙ poems, stories and pictures by candle-end", 6)
-    for i, ch in enumerate("issue six"):
-        pass
     sign(cells, 19, "tallow jack", (8, 6, 14))
     return cells
 

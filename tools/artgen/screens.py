@@ -1,6 +1,8 @@
-"""The full-screen pictures: the opener's launcher and closing screens, the
-reader's article frame and the seven main menu pictures. Their fixed fields
-(rules, entry numbers, labels, blank areas) are where the programs write."""
+"""The 80x25 full-screen pictures: the opener's launcher and closing screens
+and the reader's article frame. Their fixed fields (rules, entry numbers,
+labels, blank areas) are where the programs write."""
+
+import math
 
 from art import (FONT5, FONT7, Cells, Pix, gradient, rng, write)
 
@@ -70,10 +72,7 @@ def launcher(path):
 
 
 def moor(pix, top, bottom, seed, far=5, near=1):
-    """Rolling moorland under a night sky: two ridges and a cottage whose
-    window is lit."""
-    import math
-    r = rng(seed)
+    """Rolling moorland under a night sky: a far ridge and a near one."""
     for x in range(80):
         f = top + 3 + int(2.2 * math.sin(x / 9.0 + seed) + 1.3 * math.sin(x / 4.1 + 2 * seed))
         for y in range(f, bottom):
@@ -81,7 +80,6 @@ def moor(pix, top, bottom, seed, far=5, near=1):
         n = top + 7 + int(2.0 * math.sin(x / 13.0 + 1.7 + seed) + 1.0 * math.sin(x / 5.3))
         for y in range(n, bottom):
             pix.set(x, y, near)
-    del r
 
 
 COTTAGE = [
