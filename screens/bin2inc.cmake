@@ -1,7 +1,7 @@
 # Turns a rendered picture (160 bytes a row, character then attribute) into
 # the initializer of an 8000-byte image table. The art keeps to rows 1 to 25;
-# rows past that, and rows the art did not reach, are blank cells (a space in
-# light grey on black). Without an input file the whole image is blank.
+# rows it did not reach, and rows 26 to 50, are blank cells (a space in light
+# grey on black). Without an input file the whole image is blank.
 #   cmake -DIN=<file.bin or empty> -DOUT=<file.inc> -P bin2inc.cmake
 set(row_bytes 160)
 set(art_bytes 4000)
@@ -13,9 +13,8 @@ if(IN AND EXISTS "${IN}")
   string(LENGTH "${hex}" n)
   math(EXPR n "${n} / 2")
   if(n GREATER art_bytes)
-    math(EXPR keep "${art_bytes} * 2")
-    string(SUBSTRING "${hex}" 0 ${keep} hex)
-    set(n ${art_bytes})
+    math(EXPR rows "${n} / ${row_bytes}")
+    message(FATAL_ERROR "${IN}: the art reaches row ${rows}; a picture keeps to rows 1 to 25")
   endif()
   math(EXPR odd "${n} % 2")
   if(odd)
