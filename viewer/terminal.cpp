@@ -190,16 +190,21 @@ std::string Terminal::QueryAttributes(int timeout_ms) {
 }
 
 Wake Terminal::WaitForKey() {
+  Write(kMouseOn);
+  Wake result = WaitWithMouseOn();
+  Write(kMouseOff);
+  return result;
+}
+
+Wake Terminal::WaitWithMouseOn() {
   // A press is held until its release arrives, so the release does not reach whoever reads the
   // terminal next; a release that never comes gives up after a second.
   constexpr int kReleaseWaitMs = 1000;
   // The rest of an escape sequence follows its ESC at once; a lone ESC is the Esc key.
   constexpr int kSequenceWaitMs = 50;
 
-  Write(kMouseOn);
   bool pressed = false;
   long long release_deadline = 0;
-  Wake result = Wake::kClosed;
   for (;;) {
     bool incomplete = false;
     while (!pending_.empty()) {
@@ -209,16 +214,12 @@ Wake Terminal::WaitForKey() {
         break;
       }
       pending_.erase(0, ev.length);
-      if (ev.kind == InputKind::kKey) {
-        result = Wake::kKey;
-        goto done;
-      }
+      if (ev.kind == InputKind::kKey) return Wake::kKey;
       if (ev.kind == InputKind::kPress && !pressed) {
         pressed = true;
         release_deadline = NowMs() + kReleaseWaitMs;
       } else if (ev.kind == InputKind::kRelease && pressed) {
-        result = Wake::kClick;
-        goto done;
+        return Wake::kClick;
       }
     }
 
@@ -226,10 +227,7 @@ Wake Terminal::WaitForKey() {
     if (incomplete) timeout = kSequenceWaitMs;
     if (pressed) {
       long long left = release_deadline - NowMs();
-      if (left <= 0) {
-        result = Wake::kClick;
-        goto done;
-      }
+      if (left <= 0) return Wake::kClick;
       timeout = timeout < 0 ? static_cast<int>(left) : std::min<int>(timeout, left);
     }
 
@@ -237,17 +235,13 @@ Wake Terminal::WaitForKey() {
     int r = ::poll(fds, g_state.wake_pipe[0] >= 0 ? 2 : 1, timeout);
     if (r < 0) {
       if (errno == EINTR) continue;
-      result = Wake::kClosed;
-      goto done;
+      return Wake::kClosed;
     }
     if (r == 0) {
       if (incomplete && !pending_.empty()) {
         // Nothing followed: the bytes were a key of their own (Esc, Alt-[ ...).
         pending_.clear();
-        if (!pressed) {
-          result = Wake::kKey;
-          goto done;
-        }
+        if (!pressed) return Wake::kKey;
       }
       continue;
     }
@@ -255,25 +249,16 @@ Wake Terminal::WaitForKey() {
       char drain[64];
       while (::read(g_state.wake_pipe[0], drain, sizeof drain) > 0) {
       }
-      if (!pressed) {
-        result = Wake::kResize;
-        goto done;
-      }
+      if (!pressed) return Wake::kResize;
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[256];
       ssize_t n = ::read(in_fd_, buf, sizeof buf);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) {
-        result = pressed ? Wake::kClick : Wake::kClosed;
-        goto done;
-      }
+      if (n <= 0) return pressed ? Wake::kClick : Wake::kClosed;
       pending_.append(buf, static_cast<size_t>(n));
     }
   }
-done:
-  Write(kMouseOff);
-  return result;
 }
 
 }  // namespace viewer

@@ -40,6 +40,8 @@ class Terminal {
   bool IsTerminal() const { return in_tty_; }
 
  private:
+  Wake WaitWithMouseOn();
+
   int in_fd_;
   int out_fd_;
   bool in_tty_;
