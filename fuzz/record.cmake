@@ -1,0 +1,1 @@
+qm_fuzzer(record reader_QMR8)

@@ -1,0 +1,1 @@
+qm_fuzzer(termin dos)
