@@ -1,6 +1,7 @@
 #include "tools/modgen/score.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -123,7 +124,9 @@ struct Score {
 };
 
 int hex_effect(const std::string& s, int& effect) {
-  if (s.size() != 3 || !std::all_of(s.begin(), s.end(), ::isxdigit))
+  if (s.size() != 3 || !std::all_of(s.begin(), s.end(), [](char ch) {
+        return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
+      }))
     throw Fault("effect '" + s + "' wants three hex digits");
   const int v = std::stoi(s, nullptr, 16);
   effect = v >> 8;
