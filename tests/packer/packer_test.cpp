@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/cp437.h"
 #include "tools/packer/cp437.h"
 #include "tools/packer/pack.h"
 
@@ -149,7 +150,7 @@ TEST_F(PackerTest, MissingSourceIsAnEmptyRecordUnlessStrict) {
 
 TEST(Cp437, EveryGlyphMapsBackToItsByte) {
   for (int byte = 1; byte < 256; ++byte) {
-    const char32_t glyph = packer::Cp437Glyph(static_cast<uint8_t>(byte));
+    const char32_t glyph = byte == 255 ? U'\u00A0' : dos::cp437_unicode(static_cast<uint8_t>(byte));
     EXPECT_EQ(packer::ToCp437(glyph), byte) << byte;
   }
   EXPECT_EQ(packer::ToCp437(U'\u2014'), std::nullopt);  // em dash

@@ -48,7 +48,7 @@ TEST(ShippedVolume, EveryRecordReadsBackWhole) {
   reader::dfp = fp;
   for (const auto& slot : layout->slots) {
     SCOPED_TRACE(slot.source);
-    if (!QM_CONTENT_STRICT && !fs::exists(fs::path(QM_SOURCE_DIR) / slot.source)) continue;
+    if (QM_CONTENT_DRAFT && !fs::exists(fs::path(QM_SOURCE_DIR) / slot.source)) continue;
     const long end = bound[slot.offset];
     if (slot.kind == ItemKind::Ansi) {
       std::vector<uint8_t> piece;

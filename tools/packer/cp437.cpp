@@ -1,38 +1,20 @@
 #include "tools/packer/cp437.h"
 
-#include <array>
-#include <string_view>
+#include <map>
+
+#include "dos/cp437.h"
 
 namespace packer {
 namespace {
-
-// Bytes 1 to 31.
-constexpr std::u32string_view kLow =
-    U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼"
-    U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
-
-// Bytes 128 to 255, sixteen a row.
-constexpr std::u32string_view kHigh =
-    U"ÇüéâäàåçêëèïîìÄÅ"
-    U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
-    U"áíóúñÑªº¿⌐¬½¼¡«»"
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
-    U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    U"αßΓπΣσµτΦΘΩδ∞φε∩"
-    U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-
-static_assert(kLow.size() == 31);
-static_assert(kHigh.size() == 128);
 
 struct Alias {
   char32_t code_point;
   uint8_t byte;
 };
 constexpr Alias kAliases[] = {
-    {U'β', 0xE1},       // sharp s
+    {U'\u00A0', 0xFF},  // no-break space: the terminal's table shows it as a space
+    {U'\u03B2', 0xE1},  // Greek beta: sharp s
     {U'\u2126', 0xEA},  // ohm sign: omega
-    {U'\u00B5', 0xE6},  // micro sign
     {U'\u2208', 0xEE},  // element of: epsilon
     {U'\u2205', 0xED},  // empty set: phi
     {U'\u03D5', 0xED},  // phi symbol
@@ -40,29 +22,27 @@ constexpr Alias kAliases[] = {
     {U'\u220F', 0xE3},  // n-ary product: pi
 };
 
-}  // namespace
-
-char32_t Cp437Glyph(uint8_t byte) {
-  if (byte == 0) return U' ';
-  if (byte < 32) return kLow[byte - 1];
-  if (byte == 127) return U'⌂';
-  if (byte < 128) return byte;
-  return kHigh[byte - 128];
+const std::map<char32_t, uint8_t>& Inverse() {
+  static const std::map<char32_t, uint8_t> inverse = [] {
+    std::map<char32_t, uint8_t> out;
+    for (int code = 1; code < 255; ++code) {
+      if (code >= 32 && code < 127) continue;  // ASCII is itself
+      out.emplace(dos::cp437_unicode(static_cast<uint8_t>(code)), static_cast<uint8_t>(code));
+    }
+    for (const Alias& alias : kAliases) out.emplace(alias.code_point, alias.byte);
+    return out;
+  }();
+  return inverse;
 }
+
+}  // namespace
 
 std::optional<uint8_t> ToCp437(char32_t code_point) {
   if (code_point < 128) return static_cast<uint8_t>(code_point);
-  if (code_point == U'⌂') return 127;
-  for (std::size_t i = 0; i < kLow.size(); ++i) {
-    if (kLow[i] == code_point) return static_cast<uint8_t>(i + 1);
-  }
-  for (std::size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] == code_point) return static_cast<uint8_t>(i + 128);
-  }
-  for (const Alias& alias : kAliases) {
-    if (alias.code_point == code_point) return alias.byte;
-  }
-  return std::nullopt;
+  const auto& inverse = Inverse();
+  const auto it = inverse.find(code_point);
+  if (it == inverse.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace packer

@@ -1,5 +1,5 @@
-// Code page 437, the character set of the PC text screen, as Unicode: what
-// the magazine's UTF-8 sources are turned into.
+// The way back from Unicode to code page 437, for the magazine's UTF-8
+// sources. The glyphs themselves are the terminal's table (dos/cp437.h).
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,11 @@
 
 namespace packer {
 
-// The glyph each byte shows on the text screen. Bytes 1 to 31 and 127 show
-// pictures (smileys, arrows, the house); byte 0 shows blank.
-char32_t Cp437Glyph(uint8_t byte);
-
 // The byte that shows the code point, if code page 437 has one. ASCII maps to
-// itself (control codes included); the other glyphs come from the table, with
-// a few look-alikes that editors commonly produce (Greek beta for the sharp s,
-// the ohm sign for omega).
+// itself (control codes included, which the packer checks apart); every
+// other glyph of the table maps to its byte, the no-break space to 255, and a
+// few look-alikes that editors commonly produce (Greek beta for the sharp s,
+// the ohm sign for omega) to the glyph they stand for.
 std::optional<uint8_t> ToCp437(char32_t code_point);
 
 }  // namespace packer

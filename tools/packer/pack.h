@@ -58,7 +58,7 @@ struct Result {
   std::vector<uint8_t> data;  // the data file
   std::vector<std::string> errors;
   std::vector<std::string> missing;  // sources not there, packed as empty records
-  std::vector<std::string> fill;  // one line per record, in article order
+  std::vector<std::string> fill;     // one line per record, in article order
 };
 
 // With strict, a missing source is an error; otherwise it is a warning and
