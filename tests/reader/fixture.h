@@ -66,6 +66,11 @@ void GoTo(dos::Headless& h, int menu, int item);
 // The first item of the build with this kind, as {menu, item}; {0, 0} if none.
 std::pair<int, int> FirstItemOf(ItemKind kind);
 
+// A poll after time has passed in delays, with the script used up, stops the
+// program at once: a script whose last event must still be acted on after a
+// delay (a prompt's pass, a page step) ends with this.
+inline void Finish(dos::Headless& h) { h.wait(5000); }
+
 // Delays the program made, in order, collected by a hook.
 struct DelayLog {
   std::vector<unsigned> ms;

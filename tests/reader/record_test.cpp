@@ -1,0 +1,187 @@
+// Article records as the pager reads them: fields, markers and the layout of
+// the body into lines.
+#include <fstream>
+
+#include "tests/reader/fixture.h"
+
+namespace reader_test {
+namespace {
+
+using dos::Headless;
+
+// Reads article 1 of the volume file in the working directory, as the pager
+// would, without the rest of the reader around it.
+int16_t g_result;
+int ReadArticleOne() {
+  reader::ResetState();
+  reader::dfp = std::fopen(datafile1, "rb");
+  reader::article = 1;
+  g_result = reader::ReadInArticle();
+  return 0;
+}
+
+int16_t ReadRecord(const std::string& record, const std::string& tail = "") {
+  VolumeFile().Record(1, record).Tail(tail).Write();
+  Headless h;
+  EXPECT_EQ(h.run(ReadArticleOne), 0);
+  return g_result;
+}
+
+std::string Line(int n) {
+  return std::string(reinterpret_cast<const char*>(reader::Buffer[n - 1]), reader::LINEWIDTH);
+}
+
+std::string Field(const uint8_t (&field)[31]) {
+  return std::string(reinterpret_cast<const char*>(field), 31);
+}
+
+// `text` at `column` of an 81-position line, spaces elsewhere.
+std::string At(int column, const std::string& text) {
+  std::string line(reader::LINEWIDTH, ' ');
+  line.replace(static_cast<size_t>(column), text.size(), text);
+  return line.substr(0, reader::LINEWIDTH);
+}
+
+class RecordTest : public ::testing::Test {
+ protected:
+  ScratchDir dir_;
+};
+
+TEST_F(RecordTest, BodiesAreLaidOutIntoLines) {
+  const std::string x81(81, 'x');
+  struct Case {
+    const char* what;
+    std::string body;
+    int lastline;
+    std::vector<std::string> lines;  // the first lines of Buffer
+  };
+  const Case cases[] = {
+      {"DOS line ends", "ab\r\ncd\r\n", 2, {At(0, "ab"), At(0, "cd")}},
+      {"line feeds keep the column", "ab\ncd\n", 2, {At(0, "ab"), At(2, "cd")}},
+      {"LF CR also starts at column 0", "ab\n\rcd\n", 2, {At(0, "ab"), At(0, "cd")}},
+      {"a last line without its line end is not counted",
+       "ab\r\ncd",
+       1,
+       {At(0, "ab"), At(0, "cd")}},
+      {"no line end at all counts as one line", "abc", 1, {At(0, "abc")}},
+      {"empty body", "", 1, {At(0, "")}},
+      {"100 bytes wrap once",
+       std::string(100, 'y'),
+       1,
+       {std::string(81, 'y'), At(0, std::string(19, 'y'))}},
+      {"81 bytes then CR LF: the wrap and an empty line",
+       x81 + "\r\nz\r\n",
+       3,
+       {x81, At(0, ""), At(0, "z")}},
+      {"tab skips five columns", "a\tb\r\n", 1, {At(0, "a").replace(6, 1, "b")}},
+      {"tab at column 78 ends the line",
+       std::string(78, '-') + "\tq\r\n",
+       2,
+       {std::string(78, '-') + "   ", At(0, "q")}},
+      {"tab to column 80, then the 81st position wraps",
+       std::string(75, '-') + "\tq\r\n",
+       2,
+       {std::string(80, '-').replace(75, 5, "     ") + "q"}},
+      {"CR alone overwrites", "abc\rX\r\n", 1, {At(0, "Xbc")}},
+      {"control bytes are characters", "\x1b[1m\f\x1a\r\n", 1, {At(0, "\x1b[1m\f\x1a")}},
+      {"the other marker ends the body",
+       std::string("ab\r\n") + END2 + "cd\r\n",
+       1,
+       {At(0, "ab"), At(0, "")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ReadRecord(ArticleRecord("T", "A", c.body)), 1);
+    EXPECT_EQ(reader::lastline, c.lastline);
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(Line(int(i) + 1), c.lines[i]) << "line " << i + 1;
+  }
+}
+
+TEST_F(RecordTest, TitleAndAuthorKeepThirtyOneBytes) {
+  const std::string forty = "0123456789012345678901234567890123456789";
+  struct Case {
+    const char* what;
+    std::string record;
+    std::string title, author, line1;
+  };
+  const Case cases[] = {
+      {"a long title is cut, the author follows its marker",
+       forty + END + "Ann" + END + "body\r\n" + END, forty.substr(0, 31), "Ann", "body"},
+      {"empty title", std::string() + END + "Bo" + END + "b\r\n" + END, "", "Bo", "b"},
+      {"either marker ends a field", std::string("T") + END2 + "A" + END2 + "b\r\n" + END2, "T",
+       "A", "b"},
+      {"bytes of every value but the markers", std::string("\x01\x80\xFE\x7F") + END + "\t\r" + END,
+       "\x01\x80\xFE\x7F", "\t\r", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ReadRecord(c.record), 1);
+    EXPECT_EQ(Field(reader::Title), At(0, c.title).substr(0, 31));
+    EXPECT_EQ(Field(reader::Author), At(0, c.author).substr(0, 31));
+    EXPECT_EQ(Line(1), At(0, c.line1));
+  }
+}
+
+TEST_F(RecordTest, TheFileEndingEndsEveryFieldLeft) {
+  // Article 1's record is the last thing in the file.
+  struct Case {
+    const char* what;
+    std::string record;
+    std::string title, author;
+    int lastline;
+  };
+  const Case cases[] = {
+      {"inside the title", "Half a ti", "Half a ti", "", 1},
+      {"inside the author line", std::string("T") + END + "Au", "T", "Au", 1},
+      {"inside the body", std::string("T") + END + "A" + END + "x\r\ny\r\nz", "T", "A", 2},
+      {"right after the title", std::string("T") + END, "T", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ReadRecord(c.record), 1);
+    EXPECT_EQ(Field(reader::Title), At(0, c.title).substr(0, 31));
+    EXPECT_EQ(Field(reader::Author), At(0, c.author).substr(0, 31));
+    EXPECT_EQ(reader::lastline, c.lastline);
+  }
+}
+
+TEST_F(RecordTest, ReadingStopsAtTheLineLimit) {
+  for (int lines : {MAXLINES - 1, MAXLINES, MAXLINES + 1, 3 * MAXLINES}) {
+    SCOPED_TRACE(lines);
+    ASSERT_EQ(ReadRecord(ArticleRecord("T", "A", NumberedBody(lines))), 1);
+    EXPECT_EQ(reader::lastline, std::min(lines, MAXLINES));
+    EXPECT_EQ(Line(std::min(lines, MAXLINES)),
+              At(0, "line " + std::to_string(std::min(lines, MAXLINES))));
+  }
+  // Line feeds alone keep the column where it was: the text walks right and
+  // wraps, and the buffer never overflows.
+  std::string walking;
+  for (int i = 0; i < 3 * MAXLINES; ++i) walking += "abcdefg\n";
+  ASSERT_EQ(ReadRecord(ArticleRecord("T", "A", walking)), 1);
+  EXPECT_EQ(reader::lastline, MAXLINES);
+}
+
+TEST_F(RecordTest, AnOffsetPastTheEndReadsEmptyFields) {
+  // The file ends before article 1's record would start.
+  std::ofstream(datafile1, std::ios::binary) << "x";
+  Headless h;
+  ASSERT_EQ(h.run(ReadArticleOne), 0);
+  ASSERT_EQ(g_result, 1);
+  EXPECT_EQ(Field(reader::Title), std::string(31, ' '));
+  EXPECT_EQ(Field(reader::Author), std::string(31, ' '));
+  EXPECT_EQ(reader::lastline, 1);
+  EXPECT_EQ(Line(1), std::string(81, ' '));
+}
+
+TEST_F(RecordTest, NothingOfOneArticleStaysForTheNext) {
+  ASSERT_EQ(ReadRecord(ArticleRecord("A long first title", "Someone", NumberedBody(30))), 1);
+  ASSERT_EQ(ReadRecord(ArticleRecord("B", "C", "d\r\n")), 1);
+  EXPECT_EQ(Field(reader::Title), At(0, "B").substr(0, 31));
+  EXPECT_EQ(reader::lastline, 1);
+  EXPECT_EQ(Line(2), std::string(81, ' '));
+  EXPECT_EQ(Line(30), std::string(81, ' '));
+}
+
+}  // namespace
+}  // namespace reader_test
