@@ -104,7 +104,6 @@ std::string RenderPicture(const Picture& picture, const Placement& where, const 
       size_t nl = text.find('\n');
       out += MoveTo(row++, where.col);
       out += text.substr(0, nl);
-      out += "\x1b[0m\x1b[48;5;16m";
       if (nl == std::string_view::npos) break;
       text.remove_prefix(nl + 1);
     }
