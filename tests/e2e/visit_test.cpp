@@ -1,0 +1,66 @@
+// A typical visit, as a reader of the magazine makes it: the opener without
+// music, the first section, its first article paged and left, back to the
+// launcher, a second section, out again, the closing screen and the
+// farewell on a clean screen.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using qmtest::TmuxSession;
+
+const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
+
+TEST(Visit, TheOverviewsTypicalVisit) {
+  if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession s;
+  s.start(QM_ISSUE_DIR, "./opener");
+  ASSERT_TRUE(s.wait_for("Choice:"));
+  s.key("n");
+  ASSERT_TRUE(s.wait_for(kLauncherRow));
+
+  // Section 1: the menu screen with the information menu open.
+  s.key("Enter");
+  ASSERT_TRUE(s.wait_for("Editorial: The Lamps of Issue Six"));
+  ASSERT_TRUE(s.wait_for("VGA Artwork"));
+
+  // The first article, paged down and up, then left.
+  s.key("Enter");
+  ASSERT_TRUE(s.wait_for("Editorial: Lamps of Issue Six"));
+  ASSERT_TRUE(s.wait_for("Read:   0%"));
+  const std::string first_page = s.row(5);
+  s.key("PageDown");
+  ASSERT_TRUE(s.wait_for("Read:   0%", false));
+  EXPECT_NE(first_page, s.row(5));
+  s.key("Home");
+  ASSERT_TRUE(s.wait_for("Read:   0%"));
+  EXPECT_EQ(first_page, s.row(5));
+  s.key("Escape");
+  ASSERT_TRUE(s.wait_for("More Stories"));
+
+  // Back in the launcher, then the second section and out of it.
+  s.key("Escape");
+  ASSERT_TRUE(s.wait_for(kLauncherRow));
+  s.key("2");
+  ASSERT_TRUE(s.wait_for("Poems\u00B72"));
+  s.key("Escape");
+  ASSERT_TRUE(s.wait_for(kLauncherRow));
+
+  // The closing screen waits for a key; then the farewell alone on row 1.
+  s.key("Escape");
+  ASSERT_TRUE(s.wait_for(kLauncherRow, false));
+  ASSERT_TRUE(s.wait_for("press"));
+  s.key("x");
+  EXPECT_EQ(0, s.exit_code());
+  EXPECT_EQ("Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!", s.row(1));
+  std::istringstream rest(s.screen());
+  std::string line;
+  std::getline(rest, line);
+  while (std::getline(rest, line)) EXPECT_EQ(std::string::npos, line.find_first_not_of(' ')) << line;
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// A program of the issue for real, in a tmux pane of its own server: keys go
+// in with send-keys, capture-pane shows what the terminal holds. Each session
+// has its own socket, so tests run side by side.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace qmtest {
+
+namespace fs = std::filesystem;
+
+inline std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+inline std::string run_command(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+class TmuxSession {
+ public:
+  TmuxSession() {
+    char dir[] = "/tmp/qm-tmux-XXXXXX";
+    if (mkdtemp(dir)) dir_ = dir;
+    static int counter = 0;
+    socket_ = "qm-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    std::ofstream(dir_ / "tmux.conf")
+        << "set -g status off\nset -g default-terminal tmux-256color\n";
+  }
+  ~TmuxSession() {
+    tmux("kill-server");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  const fs::path& dir() const { return dir_; }
+
+  std::string tmux(const std::string& args) {
+    return run_command("tmux -L " + socket_ + " -f " + shell_quote((dir_ / "tmux.conf").string()) +
+                       " " + args + " 2>/dev/null");
+  }
+  // Runs `program` in `where` in a cols x rows pane; its exit code goes to a
+  // file when it ends, and the pane then stays as the program left it.
+  void start(const fs::path& where, const std::string& program, int cols = 80, int rows = 50,
+             const std::string& env = "") {
+    const std::string cmd = "cd " + shell_quote(where.string()) + " && LANG=C.UTF-8 " + env +
+                            " " + program + "; echo $? > " +
+                            shell_quote((dir_ / "exit").string()) + "; sleep 600";
+    tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
+         shell_quote(cmd));
+  }
+  void key(const std::string& name) { tmux("send-keys -t t " + name); }
+  std::string screen() { return tmux("capture-pane -p -t t"); }
+  // Row n (1-based) without its trailing blanks.
+  std::string row(int n) {
+    std::istringstream in(screen());
+    std::string line;
+    for (int i = 0; i < n && std::getline(in, line);) ++i;
+    return line.erase(line.find_last_not_of(' ') + 1);
+  }
+  bool wait_for(const std::string& text, bool present = true) {
+    for (int i = 0; i < 400; ++i) {
+      if ((screen().find(text) != std::string::npos) == present) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ADD_FAILURE() << (present ? "never saw \"" : "still see \"") << text << "\" in:\n" << screen();
+    return false;
+  }
+  // The program's exit code once it has ended; -1 if it does not.
+  int exit_code() {
+    for (int i = 0; i < 400; ++i) {
+      std::ifstream in(dir_ / "exit");
+      int code;
+      if (in >> code) return code;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return -1;
+  }
+  // A directory holding copies of the named files of `issue`.
+  fs::path copy_of(const fs::path& issue, std::initializer_list<const char*> files) {
+    const fs::path d = dir_ / "issue";
+    fs::create_directories(d);
+    for (const char* f : files) fs::copy_file(issue / f, d / f, fs::copy_options::overwrite_existing);
+    return d;
+  }
+
+ private:
+  fs::path dir_;
+  std::string socket_;
+};
+
+}  // namespace qmtest
