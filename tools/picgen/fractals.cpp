@@ -52,6 +52,16 @@ Canvas DrawMandelbrot(int w, int h) {
 
 Canvas DrawPlasma(int w, int h) {
   Canvas c(w, h);
+  // A cycle of colours as a palette-rotating plasma would run through: night blue, violet,
+  // rose, amber, cream, sea green, and back.
+  const Gradient cycle({{0.f, Hex(0x0a0830)},
+                        {0.16f, Hex(0x4a1a8a)},
+                        {0.32f, Hex(0xd0409a)},
+                        {0.46f, Hex(0xffa050)},
+                        {0.56f, Hex(0xfff2c0)},
+                        {0.7f, Hex(0x3cc0b8)},
+                        {0.85f, Hex(0x104a78)},
+                        {1.f, Hex(0x0a0830)}});
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       float fx = x / static_cast<float>(w), fy = y / static_cast<float>(h);
@@ -59,11 +69,8 @@ Canvas DrawPlasma(int w, int h) {
                 std::sin((fx + fy) * 6.2f + 0.4f) +
                 std::sin(std::hypot(fx - 0.62f, fy - 0.38f) * 17.f) +
                 std::sin(std::hypot(fx - 0.18f, fy - 0.81f) * 11.f) * 0.8f;
-      float t = v * 0.9f;
-      Rgb col{0.5f + 0.5f * std::sin(t * 3.14159f), 0.5f + 0.5f * std::sin(t * 3.14159f + 2.1f),
-              0.5f + 0.5f * std::sin(t * 3.14159f + 4.2f)};
-      // Contrast lifted towards the saturated ends, the way palette-cycling plasmas looked.
-      col = {Smooth(0.f, 1.f, col.r), Smooth(0.f, 1.f, col.g), Smooth(0.f, 1.f, col.b)};
+      float t = v * 0.23f + 2.f;
+      Rgb col = cycle.At(t - std::floor(t));
       float vignette = 1.f - 0.35f * (std::pow(fx - 0.5f, 2.f) + std::pow(fy - 0.5f, 2.f)) * 2.f;
       c.at(x, y) = col * vignette;
     }
