@@ -60,7 +60,8 @@ TEST(Visit, TheOverviewsTypicalVisit) {
   std::istringstream rest(s.screen());
   std::string line;
   std::getline(rest, line);
-  while (std::getline(rest, line)) EXPECT_EQ(std::string::npos, line.find_first_not_of(' ')) << line;
+  while (std::getline(rest, line))
+    EXPECT_EQ(std::string::npos, line.find_first_not_of(' ')) << line;
 }
 
 }  // namespace

@@ -9,30 +9,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "tests/support/tmux_session.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 const std::string kFarewell = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
 const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
@@ -40,58 +26,21 @@ const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
 class OpenerInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char dir[] = "/tmp/qm-opener-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    static int counter = 0;
-    socket_ = "qm-opener-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    std::ofstream(dir_ / "tmux.conf")
-        << "set -g status off\nset -g default-terminal tmux-256color\n";
+    if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    session_ = std::make_unique<qmtest::TmuxSession>();
+    dir_ = session_->dir();
   }
-  void TearDown() override {
-    if (socket_.empty()) return;
-    tmux("kill-server");
-    fs::remove_all(dir_);
-  }
-  std::string tmux(const std::string& args) {
-    return run("tmux -L " + socket_ + " -f " + quote((dir_ / "tmux.conf").string()) + " " + args +
-               " 2>/dev/null");
-  }
-  // The opener in `where`, its exit code written to a file when it ends; the
-  // pane then stays as the opener left it.
+  std::string tmux(const std::string& args) { return session_->tmux(args); }
   void start(const fs::path& where, const std::string& env = "") {
-    const std::string cmd = "cd " + quote(where.string()) + " && LANG=C.UTF-8 " + env + " " +
-                            quote(QM_OPENER) + "; echo $? > " + quote((dir_ / "exit").string()) +
-                            "; sleep 600";
-    tmux("new-session -d -s t -x 80 -y 50 " + quote(cmd));
+    session_->start(where, qmtest::shell_quote(QM_OPENER), 80, 50, env);
   }
-  void key(const std::string& name) { tmux("send-keys -t t " + name); }
-  std::string screen() { return tmux("capture-pane -p -t t"); }
-  std::string row(int n) {
-    std::istringstream in(screen());
-    std::string line;
-    for (int i = 0; i < n && std::getline(in, line);) ++i;
-    return line.erase(line.find_last_not_of(' ') + 1);
-  }
+  void key(const std::string& name) { session_->key(name); }
+  std::string screen() { return session_->screen(); }
+  std::string row(int n) { return session_->row(n); }
   bool wait_for(const std::string& text, bool present = true) {
-    for (int i = 0; i < 400; ++i) {
-      if ((screen().find(text) != std::string::npos) == present) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ADD_FAILURE() << (present ? "never saw \"" : "still see \"") << text << "\" in:\n" << screen();
-    return false;
+    return session_->wait_for(text, present);
   }
-  // The exit code, once the opener has ended; -1 if it does not.
-  int exit_code() {
-    for (int i = 0; i < 400; ++i) {
-      std::ifstream in(dir_ / "exit");
-      int code;
-      if (in >> code) return code;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return -1;
-  }
+  int exit_code() { return session_->exit_code(); }
   // Esc in the launcher, a key on the closing screen, and the farewell alone
   // on row 1 of a clean screen.
   void leave() {
@@ -108,13 +57,10 @@ class OpenerInTmux : public ::testing::Test {
   }
   // A directory holding the opener's neighbours that a test names.
   fs::path issue_copy(std::initializer_list<const char*> files) {
-    const fs::path d = dir_ / "issue";
-    fs::create_directories(d);
-    for (const char* f : files) fs::copy_file(fs::path(QM_ISSUE_DIR) / f, d / f);
-    return d;
+    return session_->copy_of(QM_ISSUE_DIR, files);
   }
+  std::unique_ptr<qmtest::TmuxSession> session_;
   fs::path dir_;
-  std::string socket_;
 };
 
 TEST_F(OpenerInTmux, AWholeVisitWithoutMusicRunsASectionAndSaysFarewell) {

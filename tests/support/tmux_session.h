@@ -67,9 +67,9 @@ class TmuxSession {
   // file when it ends, and the pane then stays as the program left it.
   void start(const fs::path& where, const std::string& program, int cols = 80, int rows = 50,
              const std::string& env = "") {
-    const std::string cmd = "cd " + shell_quote(where.string()) + " && LANG=C.UTF-8 " + env +
-                            " " + program + "; echo $? > " +
-                            shell_quote((dir_ / "exit").string()) + "; sleep 600";
+    const std::string cmd = "cd " + shell_quote(where.string()) + " && LANG=C.UTF-8 " + env + " " +
+                            program + "; echo $? > " + shell_quote((dir_ / "exit").string()) +
+                            "; sleep 600";
     tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
          shell_quote(cmd));
   }
@@ -104,7 +104,8 @@ class TmuxSession {
   fs::path copy_of(const fs::path& issue, std::initializer_list<const char*> files) {
     const fs::path d = dir_ / "issue";
     fs::create_directories(d);
-    for (const char* f : files) fs::copy_file(issue / f, d / f, fs::copy_options::overwrite_existing);
+    for (const char* f : files)
+      fs::copy_file(issue / f, d / f, fs::copy_options::overwrite_existing);
     return d;
   }
 
