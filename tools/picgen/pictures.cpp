@@ -4,7 +4,7 @@ namespace picgen {
 
 const std::vector<PictureSpec>& Pictures() {
   static const std::vector<PictureSpec> pictures = {
-      {"QMR13.DAT", 640, 480, "ORDINAL [QM]", Hex(0xf0e6c8), Hex(0x000000), 0, DrawMandelbrot},
+      {"QMR13.DAT", 640, 480, "ORDINAL [QM]", Hex(0x0a0a48), Hex(0xffe6a8), 0, DrawMandelbrot},
       {"QMR14.DAT", 640, 480, "KESTREL [ASHFALL]", Hex(0xffffff), Hex(0x101018), 0, DrawPlasma},
       {"QMR15.DAT", 640, 480, "SOOT [ASHFALL]", Hex(0xe8c890), Hex(0x080410), 3, DrawDuskLake},
       {"QMR16.DAT", 320, 200, "VEX [QM/PAPERKITE]", Hex(0xf8d0f0), Hex(0x041008), 0,
