@@ -90,11 +90,17 @@ Terminal::Terminal(int in_fd, int out_fd)
 Terminal::~Terminal() { Leave(); }
 
 void Terminal::SetExtraCleanup(std::string_view bytes) {
+  // The signal handlers read the bytes; they wait until the change is whole.
+  sigset_t ending, old;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &old);
   size_t base = sizeof kRestore - 1;
   size_t extra = std::min(bytes.size(), sizeof g_state.restore - base);
   std::memcpy(g_state.restore, kRestore, base);
   std::memcpy(g_state.restore + base, bytes.data(), extra);
   g_state.restore_len = base + extra;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Terminal::Enter() {
@@ -113,6 +119,8 @@ void Terminal::Enter() {
   resize.sa_flags = SA_RESTART;
   sigemptyset(&resize.sa_mask);
   ::sigaction(SIGWINCH, &resize, nullptr);
+  // Output that cannot be written is dropped; dying of it would leave the keyboard raw.
+  ::signal(SIGPIPE, SIG_IGN);
 
   if (in_tty_ && ::tcgetattr(in_fd_, &g_state.saved) == 0) {
     g_state.have_termios = true;

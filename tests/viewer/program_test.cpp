@@ -2,6 +2,8 @@
 // end it, and the terminal handed back on every way out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/viewer/pty_child.h"
 
 namespace {
@@ -158,6 +160,22 @@ TEST(ViewerProgram, AsksTheTerminalWhetherItDrawsSixels) {
   child.ReadToEnd();
   EXPECT_TRUE(WIFEXITED(child.Wait()));
   ExpectHandedBack(child, mark);
+}
+
+// With no terminal and no input left (a script, a closed pipe) the viewer must not wait for a
+// key that cannot come.
+TEST(ViewerProgram, EndsWhenInputIsAtItsEnd) {
+  const std::pair<std::string, int> cases[] = {
+      {Shipped("QMR19.DAT"), 0},
+      {Shipped("QMR99.DAT"), 1},
+  };
+  for (const auto& [file, code] : cases) {
+    std::string cmd = std::string("QMR0_OUTPUT=symbols '") + QMR0_PATH +
+                      "' -SUPPRESS -Q -M 320x200x256 '" + file + "' </dev/null >/dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << file;
+    EXPECT_EQ(WEXITSTATUS(status), code) << file;
+  }
 }
 
 }  // namespace
