@@ -324,7 +324,9 @@ void TerminalBackend::wait(int timeout_ms) {
       decoder_.expire(sink);
       fed = fed || sink.fed;
     }
-    if (fed || now >= deadline) break;
+    // A look (timeout 0) still reads what is waiting: a program busy
+    // writing, polling with kbhit between bytes, must see the key.
+    if (fed || (now >= deadline && timeout_ms != 0)) break;
     int t = deadline == UINT64_MAX ? -1 : static_cast<int>(deadline - now);
     if (decoder_.pending()) {
       const int esc = static_cast<int>(esc_deadline_ > now ? esc_deadline_ - now : 0);
