@@ -1,4 +1,3 @@
-#include <algorithm>
 #include "dos/terminal.h"
 
 #include <errno.h>
@@ -15,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -31,6 +31,7 @@ bool g_have_saved = false;
 std::atomic<bool> g_taken{false};  // the terminal is in our modes
 std::atomic<bool> g_mouse_on{false};
 std::atomic<int> g_cursor_row{1};
+std::atomic<bool> g_resized{false};
 bool g_cursor_shapes = true;
 int g_wake[2] = {-1, -1};
 TerminalBackend* g_backend = nullptr;
@@ -97,6 +98,7 @@ void on_fatal_signal(int sig) {
 
 void on_winch(int) {
   const int saved_errno = errno;
+  g_resized = true;
   if (g_wake[1] >= 0) {
     char c = 'W';
     ssize_t ignored = ::write(g_wake[1], &c, 1);
@@ -273,6 +275,8 @@ void TerminalBackend::write_out(const std::string& bytes) {
 }
 
 void TerminalBackend::present(const Screen& screen) {
+  // A program busy between its polls still gets a resize at its next frame.
+  if (g_resized.exchange(false)) query_size();
   memcpy(last_cells_, screen.cells, sizeof last_cells_);
   last_ = screen;
   last_.cells = last_cells_;
@@ -352,6 +356,7 @@ void TerminalBackend::wait(int timeout_ms) {
       char drain[64];
       while (::read(g_wake[0], drain, sizeof drain) > 0) {
       }
+      g_resized = false;
       query_size();
       if (have_last_) {
         out_.clear();

@@ -34,7 +34,9 @@ TEST(Cp437, EveryCodeIsOneValidPrintableCharacter) {
     for (unsigned char b : s) EXPECT_TRUE(b >= 0x20 && b != 0x7F) << i;
     const char a = cp437_ascii(static_cast<uint8_t>(i));
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << i;
-    if (i >= 32 && i < 127) EXPECT_EQ(a, static_cast<char>(i));
+    if (i >= 32 && i < 127) {
+      EXPECT_EQ(a, static_cast<char>(i));
+    }
     seen.insert(cp437_unicode(static_cast<uint8_t>(i)));
   }
   // 0, 32 and 255 share the blank; every other code has a glyph of its own.

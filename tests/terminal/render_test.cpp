@@ -39,7 +39,9 @@ class Term {
   void play(const std::string& bytes) {
     for (unsigned char b : bytes) {
       // The renderer sends no control byte but ESC (and the CR LF on leaving).
-      if (b < 0x20) EXPECT_TRUE(b == 0x1b || b == '\r' || b == '\n') << int(b);
+      if (b < 0x20) {
+        EXPECT_TRUE(b == 0x1b || b == '\r' || b == '\n') << int(b);
+      }
     }
     vterm_input_write(vt_, bytes.data(), bytes.size());
   }
@@ -117,7 +119,9 @@ void expect_cell(const Term& t, int col, int row, uint16_t want, ColorDepth dept
       case ColorDepth::kAnsi8Bold:
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&color));
         ASSERT_EQ(color.indexed.idx, ansi_from_dos(dos_color));
-        if (fg) ASSERT_EQ(c.attrs.bold != 0, (dos_color & 8) != 0);
+        if (fg) {
+          ASSERT_EQ(c.attrs.bold != 0, (dos_color & 8) != 0);
+        }
         break;
     }
   };
