@@ -225,8 +225,9 @@ TEST_F(MenuTest, OutsideTheBoxAClickRunsNothing) {
 }
 
 TEST_F(MenuTest, HoverTakesTheHighlightOnlyWhenThePointerMoves) {
-  if (NumSelect[0] < 3) GTEST_SKIP() << "menu 1 has fewer than three items";
-  const Box b = ExpectedBox(1);
+  // Menu 2 has at least seven items in every volume.
+  constexpr int MENU = 2;
+  const Box b = ExpectedBox(MENU);
   struct Case {
     const char* what;
     void (*script)(Headless&, const Box&);
@@ -241,8 +242,7 @@ TEST_F(MenuTest, HoverTakesTheHighlightOnlyWhenThePointerMoves) {
       {"next to the box on an item's row",
        [](Headless& h, const Box& box) { h.mouse(box.x1 - 1, ItemRow(box, 2)); }, 1},
       {"keys move it away from the resting pointer",
-       [](Headless& h, const Box& box) { h.mouse(CENTERX, ItemRow(box, 3)).ext(80).ext(80); },
-       NumSelect[0] >= 5 ? 5 : (5 - 1) % NumSelect[0] + 1},
+       [](Headless& h, const Box& box) { h.mouse(CENTERX, ItemRow(box, 3)).ext(80).ext(80); }, 5},
       {"moving again takes it back",
        [](Headless& h, const Box& box) {
          h.mouse(CENTERX, ItemRow(box, 3)).ext(72).mouse(CENTERX + 1, ItemRow(box, 3));
@@ -252,11 +252,12 @@ TEST_F(MenuTest, HoverTakesTheHighlightOnlyWhenThePointerMoves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Headless h;
-    h.mouse(2, 3);
+    h.ext(77).mouse(2, 3);
     c.script(h, b);
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     EXPECT_EQ(reader::currentselect, c.highlighted);
-    EXPECT_EQ(Highlighted(h, 1), c.highlighted);
+    EXPECT_EQ(reader::currentmenu, MENU);
+    EXPECT_EQ(Highlighted(h, MENU), c.highlighted);
   }
 }
 
