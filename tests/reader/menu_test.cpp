@@ -99,11 +99,11 @@ TEST_F(MenuTest, MenusAndItemsWrapAround) {
   };
   const int last = NumSelect[0];
   const Case cases[] = {
-      {{75}, MENUS, 1},  // left from the first menu: the last
-      {{75, 77}, 1, 1},  // and right from there: the first again
-      {{72}, 1, last},   // up from item 1: the last item
-      {{72, 80}, 1, 1},  // down from the last item: item 1
-      {{80, 80, 72}, 1, last >= 2 ? 2 : 1},
+      {{75}, MENUS, 1},                                   // left from the first menu: the last
+      {{75, 77}, 1, 1},                                   // and right from there: the first again
+      {{72}, 1, last},                                    // up from item 1: the last item
+      {{72, 80}, 1, 1},                                   // down from the last item: item 1
+      {{80, 80, 72}, 1, 2}, {{77, 72}, 2, NumSelect[1]},  // the same in a fuller menu
   };
   for (const Case& c : cases) {
     Headless h;
