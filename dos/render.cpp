@@ -85,7 +85,7 @@ void Renderer::set_attr(uint8_t attr, std::string& out) {
     if (!params.empty()) params += ';';
   };
   if (attr_ < 0) {
-    params = "0";
+    params += "0";
     if (bold_mode && fg >= 8) params += ";1";
     sep();
     append_color_params(params, options_.colors, true, fg);

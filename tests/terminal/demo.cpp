@@ -112,7 +112,12 @@ int demo_main() {
         break;
       }
       case '!':
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers would catch the store and end without a signal.
+        raise(SIGSEGV);
+#else
         *static_cast<volatile int*>(nullptr) = 1;
+#endif
         break;
       case 'A':
         std::abort();

@@ -340,3 +340,35 @@ TEST(Render, LeavingPutsTheCursorBelowAndRepaintsAfter) {
 
 }  // namespace
 }  // namespace dos
+
+namespace dos {
+namespace {
+
+TEST(Render, ControlBytesInVideoMemoryAreGlyphs) {
+  // Art that tries to set the terminal's title and clipboard, and to ring
+  // it, written straight into the cells.
+  const std::string attack =
+      "\x1b]0;owned\x07\x1b]52;c;aGk=\x07\x1b[2J\x9b"
+      "31m\x0e\x18";
+  for (bool utf8 : {true, false}) {
+    Renderer::Options o;
+    o.utf8 = utf8;
+    Renderer renderer(o);
+    Machine m;
+    for (size_t i = 0; i < attack.size(); ++i) m.put(static_cast<int>(i) + 1, 2, attack[i], 0x07);
+    std::string out;
+    renderer.frame(m.screen(), out);
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find('\x0e'), std::string::npos);
+    EXPECT_EQ(out.find('\x18'), std::string::npos);
+    EXPECT_EQ(out.find("\x9b"), std::string::npos);
+    Term term(80, 25);
+    term.play(out);
+    EXPECT_EQ(term.cell(1, 2).chars[0], utf8 ? U'←' : U'<');
+    EXPECT_EQ(term.cell(10, 2).chars[0], utf8 ? U'•' : U'.');
+  }
+}
+
+}  // namespace
+}  // namespace dos

@@ -244,16 +244,24 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
     EXPECT_EQ(read_file(dir_ + "/" + before), read_file(dir_ + "/" + after)) << c.name;
     ASSERT_TRUE(wait_for(std::string("plain-") + c.name));
     EXPECT_EQ(flags(), "1 0 0\n") << c.name << ": cursor shown, mouse reporting off";
-    // The shell's text comes out in the terminal's own colours.
+    // The shell's text comes out in the terminal's own colours: the line of
+    // its output holds nothing before it but a return to the defaults (and
+    // the prompt, when the command was typed before the prompt came).
     const std::string coloured = screen(true);
-    const size_t at = coloured.find(std::string("\nplain-") + c.name);
-    const size_t coloured_at = coloured.find(std::string("m") + "plain-" + c.name);
-    ASSERT_TRUE(at != std::string::npos || coloured_at != std::string::npos) << coloured;
-    if (at == std::string::npos) {
-      const size_t line_start = coloured.rfind('\n', coloured_at) + 1;
-      const std::string prefix = coloured.substr(line_start, coloured_at + 1 - line_start);
-      EXPECT_EQ(prefix, "\x1b[39m\x1b[49m") << c.name;
+    const std::string marker = std::string("plain-") + c.name;
+    size_t at = coloured.find(marker);
+    while (at != std::string::npos && at >= 5 && coloured.compare(at - 5, 5, "echo ") == 0) {
+      at = coloured.find(marker, at + 1);
     }
+    ASSERT_NE(at, std::string::npos) << coloured;
+    const size_t line_start = coloured.rfind('\n', at) + 1;
+    std::string prefix = coloured.substr(line_start, at - line_start);
+    for (const char* allowed : {"\x1b[39m", "\x1b[49m", "$ "}) {
+      for (size_t p; (p = prefix.find(allowed)) != std::string::npos;) {
+        prefix.erase(p, std::string(allowed).size());
+      }
+    }
+    EXPECT_EQ(prefix, "") << c.name;
     if (c.key && c.key[0] == 'q') {
       // The last screen stays, the farewell above the prompt.
       const std::string s = screen();
