@@ -203,6 +203,12 @@ bool Renderer::frame(const Screen& screen, std::string& out) {
                        screen.pointer_row <= rows && screen.pointer_col >= 1 &&
                        screen.pointer_col <= VIDEO_COLS;
   bool drew = false;
+  pointer_row_ = pointer_col_ = 0;
+  if (pointer) {
+    pointer_row_ = screen.pointer_row;
+    pointer_col_ = screen.pointer_col;
+    pointer_under_ = screen.cells[(pointer_row_ - 1) * VIDEO_COLS + pointer_col_ - 1];
+  }
   for (int r = 1; r <= rows; ++r) {
     const uint16_t* src = screen.cells + (r - 1) * VIDEO_COLS;
     uint16_t* shown = shown_ + (r - 1) * VIDEO_COLS;
@@ -227,7 +233,20 @@ bool Renderer::frame(const Screen& screen, std::string& out) {
   return out.size() > start;
 }
 
+std::string Renderer::unpointer() const {
+  std::string out;
+  if (pointer_row_ == 0 || notice_) return out;
+  Renderer r(options_);
+  r.attr_ = -1;
+  r.move_to(pointer_row_, pointer_col_, out);
+  r.set_attr(pointer_under_ >> 8, out);
+  r.put_glyph(pointer_under_ & 0xFF, out);
+  return out;
+}
+
 void Renderer::leave(std::string& out) {
+  out += unpointer();
+  pointer_row_ = pointer_col_ = 0;
   out += "\x1b[0m";
   if (notice_) {
     out += "\r\n";

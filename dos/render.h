@@ -45,6 +45,12 @@ class Renderer {
   // The DOS cursor's row at the last frame (1 when none yet).
   int last_cursor_row() const { return last_cursor_row_; }
 
+  // Bytes that draw the cell under the mouse pointer as video memory holds
+  // it, from any terminal state; empty when no pointer is drawn. The
+  // pointer is the driver's, not the program's: it does not stay behind
+  // when the terminal is given back.
+  std::string unpointer() const;
+
  private:
   void move_to(int row, int col, std::string& out);
   void set_attr(uint8_t attr, std::string& out);
@@ -64,6 +70,9 @@ class Renderer {
   bool notice_ = false;
   int notice_cols_ = 0, notice_rows_ = 0, notice_need_ = 0;
   int last_cursor_row_ = 1, last_cursor_col_ = 1;
+  // Where the pointer is drawn (0: nowhere) and the cell it covers.
+  int pointer_row_ = 0, pointer_col_ = 0;
+  uint16_t pointer_under_ = 0;
 };
 
 }  // namespace dos

@@ -32,6 +32,10 @@ std::atomic<bool> g_taken{false};  // the terminal is in our modes
 std::atomic<bool> g_mouse_on{false};
 std::atomic<int> g_cursor_row{1};
 std::atomic<bool> g_resized{false};
+// The bytes that take the mouse pointer off the screen (see
+// Renderer::unpointer), kept current at every frame.
+char g_unpointer[64];
+std::atomic<int> g_unpointer_len{0};
 bool g_cursor_shapes = true;
 int g_wake[2] = {-1, -1};
 TerminalBackend* g_backend = nullptr;
@@ -64,12 +68,15 @@ void raw_write(const char* s, size_t n) {
 // of.
 void emergency_restore() {
   if (!g_taken.exchange(false)) return;
-  char buf[128];
+  char buf[256];
   int n = 0;
   auto add = [&](const char* s) {
     while (*s && n < static_cast<int>(sizeof buf)) buf[n++] = *s++;
   };
-  add("\x18\x1b[0m");
+  add("\x18");
+  const int un = g_unpointer_len.load();
+  for (int i = 0; i < un && n < static_cast<int>(sizeof buf); ++i) buf[n++] = g_unpointer[i];
+  add("\x1b[0m");
   if (g_mouse_on.load()) add(kMouseOff);
   add("\x1b[?25h");
   if (g_cursor_shapes) add("\x1b[0 q");
@@ -204,14 +211,6 @@ void TerminalBackend::start() {
   g_have_saved = in_tty_ && tcgetattr(STDIN_FILENO, &g_saved) == 0;
   g_backend = this;
   install_handlers();
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) {
-    // A program that calls exit() still leaves the terminal as found.
-    atexit([] {
-      if (g_backend) g_backend->finish();
-    });
-    at_exit_registered = true;
-  }
   started_ = true;
   query_size();
   enter_modes();
@@ -285,6 +284,12 @@ void TerminalBackend::present(const Screen& screen) {
   renderer_.frame(last_, out_);
   write_out(out_);
   g_cursor_row = renderer_.last_cursor_row();
+  const std::string un = renderer_.unpointer();
+  g_unpointer_len = 0;
+  if (un.size() <= sizeof g_unpointer) {
+    memcpy(g_unpointer, un.data(), un.size());
+    g_unpointer_len = static_cast<int>(un.size());
+  }
 }
 
 bool TerminalBackend::read_input(bool& fed) {
@@ -449,6 +454,19 @@ int run_on_terminal(int (*program)()) {
   TerminalBackend backend;
   backend.start();
   attach(&backend, 0x07);
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    // A program that calls exit() still has its last screen shown and the
+    // terminal left as found. Registered after the machine exists, so this
+    // runs while it still does.
+    atexit([] {
+      if (g_backend) {
+        present_now();
+        g_backend->finish();
+      }
+    });
+    at_exit_registered = true;
+  }
   int rc;
   try {
     rc = program();

@@ -35,8 +35,8 @@ class TerminalBackend : public Backend {
  private:
   static constexpr int kLongestIdleWaitMs = 1000;
   int idle_waits_ = 0;  // idle waits in a row without input
-  void enter_modes();  // raw mode and mouse reports
-  void leave_modes();  // the terminal modes as found
+  void enter_modes();   // raw mode and mouse reports
+  void leave_modes();   // the terminal modes as found
   void query_size();
   void write_out(const std::string& bytes);
   // Reads what stdin has and decodes it; false at its end.

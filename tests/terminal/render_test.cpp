@@ -344,6 +344,31 @@ TEST(Render, LeavingPutsTheCursorBelowAndRepaintsAfter) {
 namespace dos {
 namespace {
 
+TEST(Render, ThePointerDoesNotStayBehind) {
+  Renderer renderer;
+  renderer.set_terminal_size(80, 25);
+  Term term(80, 25);
+  Machine m;
+  m.put(30, 7, 'P', 0x1E);
+  m.pointer_shown = true;
+  m.pointer_col = 30;
+  m.pointer_row = 7;
+  std::string out;
+  renderer.frame(m.screen(), out);
+  term.play(out);
+  expect_cell(term, 30, 7, 0x6150, ColorDepth::kTrueColor, true);  // inverted, no intensity
+  // From any state the terminal may be in (a signal can come mid-frame).
+  term.play("\x1b[5;1H\x1b[0;38;2;1;2;3;5m" + renderer.unpointer());
+  expect_cell(term, 30, 7, 0x1E50, ColorDepth::kTrueColor, true);
+
+  term.play(out);
+  out.clear();
+  renderer.leave(out);
+  term.play(out);
+  expect_cell(term, 30, 7, 0x1E50, ColorDepth::kTrueColor, true);
+  EXPECT_EQ(renderer.unpointer(), "");
+}
+
 TEST(Render, ControlBytesInVideoMemoryAreGlyphs) {
   // Art that tries to set the terminal's title and clipboard, and to ring
   // it, written straight into the cells.

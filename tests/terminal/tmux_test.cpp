@@ -262,6 +262,8 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
       }
     }
     EXPECT_EQ(prefix, "") << c.name;
+    // The mouse pointer (at the middle of the screen, on a blank) is gone.
+    EXPECT_EQ(coloured.find("\x1b[48;2;170;170;170m "), std::string::npos) << c.name;
     if (c.key && c.key[0] == 'q') {
       // The last screen stays, the farewell above the prompt.
       const std::string s = screen();
