@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Readers at once: N reader builds, each in a pty of its own (80x50), all
+held to two cores (CPU 0 and 1), first idle in the menu, then paging. For
+each N: the CPU the readers take, and how long a key takes to be answered
+(key written to the last byte of the change read back). The harness, as the
+terminals would be, runs on the other cores.
+
+    bench/readers_at_once.py BUILD_DIR [--counts 10,25,50,100,200]
+                              [--rate 2] [--seconds 8]
+
+Paging: every reader is in an article longer than its page and gets a line step (Down or
+Up) `rate` times a second, at random moments, for `seconds`. Goal: input
+answered within 50 ms."""
+
+import argparse
+import os
+import random
+import re
+import resource
+import select
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ptyrun  # noqa: E402
+from ptyrun import DOWN, ENTER, RIGHT, UP, percentile, response  # noqa: E402
+
+BUILDS = ["QMR1.DAT", "QMR2.DAT", "QMR3.DAT", "QMR4.DAT", "QMR5.DAT", "QMR6.DAT", "QMR21.DAT"]
+CORES = {0, 1}
+VOLUMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reader", "volumes")
+
+
+def articles(build):
+    """The (menu, item) of each article of a build, from its volume table."""
+    n = int(build[3:-4])
+    volume = 22 if n == 21 else n + 6
+    with open(os.path.join(VOLUMES, f"QMR{volume}.h")) as f:
+        text = f.read()
+    table = text[text.index("Kinds[MENUS][8]"):]
+    table = table[table.index("{") + 1:table.index("};")]
+    menus = re.findall(r"\{([^{}]*)\}", table)
+    return [(m + 1, i + 1) for m, row in enumerate(menus)
+            for i, kind in enumerate(re.findall(r"ItemKind::(\w+)", row)) if kind == "Article"]
+
+
+def open_article(p, where):
+    menu, item = where
+    for keys in [RIGHT] * (menu - 1) + [DOWN] * (item - 1) + [ENTER]:
+        p.send(keys)
+        p.settle(0.3)
+
+
+def pageable_article(issue, build, env):
+    """The first article of a build longer than its page, so that Down and
+    Up always change the screen."""
+    for where in articles(build):
+        p = ptyrun.Program([os.path.join(issue, build)], issue, env=env)
+        p.settle(0.5)
+        open_article(p, where)
+        moved = response(p, DOWN)[2] > 0 and response(p, UP)[2] > 0
+        ptyrun.close_all([p])
+        if moved:
+            return where
+    raise SystemExit(f"{build}: no article longer than a page")
+
+
+class Poller:
+    """poll(2) over many ptys (select stops at 1024 descriptors)."""
+
+    def __init__(self, progs):
+        self.fds = {p.fd: p for p in progs}
+        self.poll = select.poll()
+        for fd in self.fds:
+            self.poll.register(fd, select.POLLIN)
+
+    def ready(self, seconds):
+        return [self.fds[fd] for fd, _ in self.poll.poll(max(0, int(seconds * 1000)))]
+
+
+def drain_all(progs, seconds):
+    end = time.monotonic() + seconds
+    poller = Poller(progs)
+    while True:
+        left = end - time.monotonic()
+        if left <= 0:
+            return
+        for p in poller.ready(left):
+            p.read_now()
+
+
+def settle_all(progs, quiet=0.5, limit=60.0):
+    """Until none of them has written for `quiet` seconds."""
+    poller = Poller(progs)
+    end = time.monotonic() + limit
+    last = time.monotonic()
+    while time.monotonic() < end and time.monotonic() - last < quiet:
+        for p in poller.ready(quiet):
+            if p.read_now()[0]:
+                last = time.monotonic()
+
+
+def cpu(progs):
+    return sum(p.cpu_ns() for p in progs)
+
+
+def load(progs, rate, seconds, keys):
+    """Keys at random moments, `rate` a second per reader; each key's answer
+    timed from its write to the last byte that follows it within a quiet
+    20 ms (one frame is one write, so in practice its one read)."""
+    fds = {p.fd: p for p in progs}
+    poller = Poller(progs)
+    now = time.monotonic()
+    end = now + seconds
+    next_key = {p.fd: now + random.random() / rate for p in progs}
+    pending = {}  # fd -> (time written, last byte time or None)
+    answers, lost = [], 0
+    step = {p.fd: 0 for p in progs}
+    while True:
+        now = time.monotonic()
+        if now >= end and not pending:
+            break
+        for fd, t in list(next_key.items()):
+            if now >= t and fd not in pending and now < end:
+                p = fds[fd]
+                k = keys[step[fd] % len(keys)]
+                step[fd] += 1
+                pending[fd] = (p.send(k), None)
+                next_key[fd] = now + random.expovariate(rate)
+        # A key is answered once its output has come and gone quiet.
+        for fd, (t0, last) in list(pending.items()):
+            if last is not None and now - last > 0.02:
+                answers.append((last - t0) * 1000)
+                del pending[fd]
+            elif last is None and now - t0 > 2.0:
+                lost += 1
+                del pending[fd]
+        wait = min([t for t in next_key.values()] + [now + 0.005]) - now
+        for p in poller.ready(min(wait, 0.005)):
+            fd = p.fd
+            data, t = p.read_now()
+            if data and fd in pending:
+                pending[fd] = (pending[fd][0], t)
+    return answers, lost
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--counts", default="10,25,50,100,200")
+    ap.add_argument("--rate", type=float, default=2.0)
+    ap.add_argument("--seconds", type=float, default=8.0)
+    args = ap.parse_args()
+    issue = os.path.join(os.path.abspath(args.build), "issue")
+    env = dict(os.environ, TERM="xterm-256color")
+    env.pop("COLORTERM", None)
+    others = set(range(os.cpu_count() or 1)) - CORES
+    if others:
+        os.sched_setaffinity(0, others)
+    random.seed(7)
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    where = {b: pageable_article(issue, b, env) for b in BUILDS}
+
+    print(f"readers on CPUs {sorted(CORES)}, the harness on the others; "
+          f"paging: {args.rate:g} line steps a second per reader, {args.seconds:g} s")
+    print(f"{'readers':>7} {'idle CPU %':>10} {'paging CPU %':>12} {'keys':>6} {'lost':>5} "
+          f"{'median ms':>9} {'p99 ms':>7} {'max ms':>7} {'RSS MB':>7}  within 50 ms")
+    for n in [int(c) for c in args.counts.split(",")]:
+        progs = []
+        for i in range(n):
+            progs.append(ptyrun.Program([os.path.join(issue, BUILDS[i % len(BUILDS)])], issue,
+                                        env=env, cpus=CORES))
+            if i % 10 == 9:
+                drain_all(progs, 0.05)
+        settle_all(progs, quiet=1.0)
+        # Idle: in the menu, their waits grown to a second.
+        drain_all(progs, 2.0)
+        c0, t0 = cpu(progs), time.monotonic()
+        drain_all(progs, 3.0)
+        idle = 100.0 * (cpu(progs) - c0) / 1e9 / (time.monotonic() - t0)
+        # Into an article longer than a page, then paging.
+        for i, p in enumerate(progs):
+            menu, item = where[BUILDS[i % len(BUILDS)]]
+            for keys in [RIGHT] * (menu - 1) + [DOWN] * (item - 1) + [ENTER]:
+                p.send(keys)
+                drain_all(progs, 0.002)
+        settle_all(progs, quiet=1.0)
+        c0, t0 = cpu(progs), time.monotonic()
+        answers, lost = load(progs, args.rate, args.seconds, [DOWN, UP])
+        paging = 100.0 * (cpu(progs) - c0) / 1e9 / (time.monotonic() - t0)
+        rss = sum(p.status("VmRSS") for p in progs) / 1024.0
+        ok = answers and lost == 0 and max(answers) <= 50.0
+        print(f"{n:7} {idle:10.2f} {paging:12.2f} {len(answers):6} {lost:5} "
+              f"{percentile(answers, 50):9.2f} {percentile(answers, 99):7.2f} "
+              f"{max(answers) if answers else float('nan'):7.2f} {rss:7.0f}  "
+              f"{'yes' if ok else 'NO'}", flush=True)
+        ptyrun.close_all(progs)
+
+
+if __name__ == "__main__":
+    main()
