@@ -13,9 +13,12 @@ trap '$t kill-server 2>/dev/null || true' EXIT
 sleep 1
 pid=$($t capture-pane -p -t idle | sed -n 's/^pid \([0-9]*\).*/\1/p')
 a=$(awk '{print $14 + $15}' /proc/"$pid"/stat)
+wa=$(awk '/^voluntary_ctxt_switches/ {print $2}' /proc/"$pid"/status)
 sleep "$secs"
 b=$(awk '{print $14 + $15}' /proc/"$pid"/stat)
+wb=$(awk '/^voluntary_ctxt_switches/ {print $2}' /proc/"$pid"/status)
 hz=$(getconf CLK_TCK)
 echo "idle demo: $((b - a)) ticks of 1/$hz s in $secs s" \
-  "($(awk "BEGIN {printf \"%.2f\", 100 * ($b - $a) / $hz / $secs}")% of a core)"
+  "($(awk "BEGIN {printf \"%.2f\", 100 * ($b - $a) / $hz / $secs}")% of a core)," \
+  "$((wb - wa)) wake-ups"
 $t send-keys -t idle q
