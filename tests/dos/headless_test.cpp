@@ -134,6 +134,18 @@ TEST(Headless, UntimedInputWaitsForTheProgramToWait) {
   EXPECT_EQ(h.text(1, 1, 5), "PRESS") << "the screen stays readable";
 }
 
+int read_typeahead_across_a_delay() {
+  const int first = getch();
+  delay(100);
+  return kbhit() ? first * 256 + getch() : -1;
+}
+
+TEST(Headless, AKeyAlreadyWaitingIsReadEvenWithTheScriptUsedUp) {
+  dos::Headless h;
+  h.typeahead("ab");
+  EXPECT_EQ(h.run(read_typeahead_across_a_delay), 'a' * 256 + 'b');
+}
+
 TEST(Headless, MouseStatesAreDeliveredAsScripted) {
   dos::Headless h;
   static std::vector<std::pair<int, int>> clicks;
