@@ -111,6 +111,19 @@ int demo_main() {
         mouse_call(1);
         break;
       }
+      case 'w': {
+        // Busy: the screen changes at every poll, and a key still stops it.
+        mouse_call(2);
+        long n = 0;
+        while (!kbhit()) {
+          gotoxy(1, 11);
+          cprintf("busy %ld", ++n);
+        }
+        getch();
+        line(11, 0x07, "stopped by key");
+        mouse_call(1);
+        break;
+      }
       case '!':
 #if defined(__SANITIZE_ADDRESS__)
         // The sanitizers would catch the store and end without a signal.

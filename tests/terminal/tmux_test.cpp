@@ -292,6 +292,15 @@ TEST_F(Tmux, ChildProgramSharesTheTerminal) {
   EXPECT_TRUE(wait_for("key 0 72"));
 }
 
+TEST_F(Tmux, BusyProgramSeesAKey) {
+  start(80, 25);
+  demo();
+  keys("w");
+  ASSERT_TRUE(wait_for("busy "));
+  keys("k");
+  EXPECT_TRUE(wait_for("stopped by key"));
+}
+
 TEST_F(Tmux, TooSmallTerminalGetsANoticeAndIsRedrawnWhenResized) {
   start(80, 25);
   demo();
