@@ -101,8 +101,11 @@ int demo_main() {
         mouse_call(1);
         break;
       case 's':
-      case 'f': {
-        const char* name = k == 's' ? "terminal_demo" : "no_such_program";
+      case 'f':
+      case 'e': {
+        const char* name = k == 's'   ? "terminal_demo"
+                           : k == 'f' ? "no_such_program"
+                                      : "not_executable";
         const char* const argv[] = {name, "child", nullptr};
         const int rc = spawnv(P_WAIT, name, argv);
         mouse_call(2);

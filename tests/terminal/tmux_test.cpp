@@ -51,6 +51,8 @@ class Tmux : public ::testing::Test {
     socket_ = "qm-term-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     std::ofstream conf(dir_ + "/tmux.conf");
     conf << "set -g status off\nset -g default-terminal tmux-256color\n";
+    // The demo runs children by name in its current directory: this one.
+    ASSERT_EQ(symlink(TERMINAL_DEMO_DIR "/terminal_demo", (dir_ + "/terminal_demo").c_str()), 0);
   }
   void TearDown() override {
     if (socket_.empty()) return;
@@ -63,10 +65,10 @@ class Tmux : public ::testing::Test {
                " 2>/dev/null");
   }
 
-  // A pane running sh in the demo's directory, as big as asked.
+  // A pane running sh in the test's own directory, as big as asked.
   void start(int cols, int rows) {
     tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
-         quote(TERMINAL_DEMO_DIR) + " sh");
+         quote(dir_) + " sh");
     type("PS1='$ '");
   }
   void type(const std::string& text) {
@@ -275,6 +277,7 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
 
 TEST_F(Tmux, ChildProgramSharesTheTerminal) {
   start(80, 25);
+  type("echo > not_executable; chmod -x not_executable");
   demo();
   keys("s");
   ASSERT_TRUE(wait_for("child running"));
@@ -286,7 +289,10 @@ TEST_F(Tmux, ChildProgramSharesTheTerminal) {
   EXPECT_EQ(s.find("child running"), std::string::npos) << s;
   EXPECT_EQ(flags(), "1 1 1\n") << "the parent's modes again";
   keys("f");
-  EXPECT_TRUE(wait_for("child returned -1"));
+  EXPECT_TRUE(wait_for("#4 child returned -1"));
+  // A file that is there but cannot be run.
+  keys("e");
+  EXPECT_TRUE(wait_for("#6 child returned -1"));
   // Keys still reach the parent in raw mode.
   keys("Up");
   EXPECT_TRUE(wait_for("key 0 72"));
