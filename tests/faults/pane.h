@@ -1,0 +1,257 @@
+// The issue's programs in a real tmux pane, on a copy of the shipped files
+// in a directory of the test's own, with a tmux server of its own so that
+// tests can run side by side. A pane runs sh; each program is started from
+// it between two `stty -g`, so a test can tell that the terminal came back
+// as it was, and with the whole output of the pane recorded as raw bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace faults {
+
+namespace fs = std::filesystem;
+
+inline std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+inline std::string Shell(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline std::string ReadAll(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// FNV-1a over the whole file: enough to see that a run changed a byte.
+inline uint64_t Checksum(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  uint64_t h = 1469598103934665603ull;
+  char buf[1 << 16];
+  while (f.read(buf, sizeof buf) || f.gcount() > 0) {
+    for (std::streamsize i = 0; i < f.gcount(); ++i) {
+      h = (h ^ static_cast<unsigned char>(buf[i])) * 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+// A value of /proc/<pid>/status in kB ("VmHWM"), -1 when gone.
+inline long StatusKb(int pid, const std::string& field) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
+}
+
+inline int Count(const std::string& in, const std::string& what) {
+  int n = 0;
+  for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A C1 control written as UTF-8 (U+0080..U+009F): xterm and others obey
+// these as they would ESC and a letter.
+inline bool HasUtf8C1(const std::string& raw) {
+  for (size_t i = 0; i + 1 < raw.size(); ++i) {
+    if (static_cast<unsigned char>(raw[i]) == 0xC2 &&
+        static_cast<unsigned char>(raw[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(raw[i + 1]) <= 0x9F)
+      return true;
+  }
+  return false;
+}
+
+class Pane : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/qm-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    issue_ = dir_ / "issue";
+    fs::create_directory(issue_);
+    for (const auto& e : fs::directory_iterator(QM_ISSUE_DIR)) {
+      if (e.is_regular_file()) fs::copy_file(e.path(), issue_ / e.path().filename());
+    }
+    static int counter = 0;
+    socket_ = "qm-faults-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    WriteAll(dir_ / "tmux.conf", "set -g status off\nset -g default-terminal tmux-256color\n");
+  }
+
+  void TearDown() override {
+    if (socket_.empty()) return;
+    Tmux("kill-server");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string Tmux(const std::string& args) {
+    return Shell("tmux -L " + socket_ + " -f " + Quote((dir_ / "tmux.conf").string()) + " " + args +
+                 " 2>/dev/null");
+  }
+
+  // The copy of the issue the programs run in.
+  const fs::path& Issue() const { return issue_; }
+  void Remove(const std::string& name) { fs::remove(issue_ / name); }
+  // A stand-in program: a shell script with the execute bit.
+  void Script(const fs::path& path, const std::string& body) {
+    WriteAll(path, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  }
+
+  // A pane of sh in the issue's copy, its output recorded from the start.
+  void Open(int cols = 80, int rows = 50) {
+    Tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+         Quote(issue_.string()) + " sh");
+    Tmux("pipe-pane -t t " + Quote("cat >> " + Quote((dir_ / "raw").string())));
+    Type("PS1='$ '; clear");
+  }
+
+  // Starts a program from the pane's shell; `env` goes before it. What the
+  // issue holds is noted first, so Ended can tell nothing was written.
+  void Start(const std::string& program, const std::string& env = "LANG=C.UTF-8") {
+    sums_.clear();
+    for (const auto& e : fs::directory_iterator(issue_)) sums_[e.path()] = Checksum(e.path());
+    ++runs_;
+    const std::string n = std::to_string(runs_);
+    const std::string d = Quote(dir_.string());
+    Type("stty -g > " + d + "/before" + n + "; " + env + " ./" + program + "; echo $? > " + d +
+         "/exit" + n + "; stty -g > " + d + "/after" + n + "; echo ended" + n);
+  }
+
+  // After the program's end: its exit status, the terminal as before it,
+  // cursor shown and mouse reporting off, and the issue untouched.
+  int Ended() {
+    const std::string n = std::to_string(runs_);
+    const fs::path after = dir_ / ("after" + n);
+    if (!WaitForFile(after)) return -1;
+    EXPECT_EQ(ReadAll(dir_ / ("before" + n)), ReadAll(after)) << "stty settings changed";
+    EXPECT_EQ(Tmux("display -p -t t '#{cursor_flag} #{mouse_any_flag} #{mouse_button_flag} "
+                   "#{mouse_standard_flag} #{mouse_sgr_flag} #{keypad_cursor_flag}'"),
+              "1 0 0 0 0 0\n")
+        << "cursor shown, no mouse reporting, cursor keys in normal mode";
+    for (const auto& [path, sum] : sums_) {
+      EXPECT_TRUE(fs::exists(path) && Checksum(path) == sum) << path << " changed";
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(issue_)) ++files;
+    EXPECT_EQ(files, sums_.size()) << "a file appeared in the issue's directory";
+    return std::atoi(ReadAll(dir_ / ("exit" + n)).c_str());
+  }
+
+  void Type(const std::string& text) {
+    Tmux("send-keys -t t -l " + Quote(text));
+    Tmux("send-keys -t t Enter");
+  }
+  void Key(const std::string& names) { Tmux("send-keys -t t " + names); }
+  std::string Screen(bool colours = false) {
+    return Tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : ""));
+  }
+  // Row n (1-based) of the pane, trailing blanks cut.
+  std::string Row(int n) {
+    std::istringstream in(Screen());
+    std::string line;
+    for (int i = 0; i < n && std::getline(in, line);) ++i;
+    return line.erase(line.find_last_not_of(' ') + 1);
+  }
+  // Everything the pane was sent so far.
+  std::string Raw() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return ReadAll(dir_ / "raw");
+  }
+
+  bool Until(const std::function<bool()>& ok, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+      if (ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ok();
+  }
+  bool WaitFor(const std::string& text, bool present = true, int ms = 10000) {
+    if (Until([&] { return (Screen().find(text) != std::string::npos) == present; }, ms))
+      return true;
+    ADD_FAILURE() << (present ? "never saw \"" : "still see \"") << text << "\" in:\n" << Screen();
+    return false;
+  }
+  bool WaitForFile(const fs::path& path) {
+    if (Until([&] { return fs::exists(path) && fs::file_size(path) > 0; })) return true;
+    ADD_FAILURE() << path << " never written; screen:\n" << Screen();
+    return false;
+  }
+
+  // The pid of the program named `name` running in the pane (the pane's
+  // shell's descendants only), -1 if none.
+  int Pid(const std::string& name) {
+    std::vector<std::string> todo = {Tmux("display -p -t t '#{pane_pid}'")};
+    while (!todo.empty()) {
+      const int pid = std::atoi(todo.back().c_str());
+      todo.pop_back();
+      if (pid <= 0) continue;
+      if (pid != std::atoi(Tmux("display -p -t t '#{pane_pid}'").c_str()) &&
+          ReadAll("/proc/" + std::to_string(pid) + "/comm") == name.substr(0, 15) + "\n")
+        return pid;
+      std::istringstream kids(Shell("pgrep -P " + std::to_string(pid)));
+      for (std::string k; kids >> k;) todo.push_back(k);
+    }
+    return -1;
+  }
+  int WaitForPid(const std::string& name) {
+    int pid = -1;
+    Until([&] { return (pid = Pid(name)) > 0; });
+    EXPECT_GT(pid, 0) << name << " is not running";
+    return pid;
+  }
+  // Sends a signal and waits for the process to go.
+  void Kill(int pid, int sig) {
+    ASSERT_GT(pid, 0);
+    ::kill(pid, sig);
+    EXPECT_TRUE(Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); })) << "still alive";
+  }
+  static bool Zombie(int pid) {
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
+  }
+
+  fs::path dir_, issue_;
+  std::string socket_;
+  std::map<fs::path, uint64_t> sums_;
+  int runs_ = 0;
+};
+
+}  // namespace faults

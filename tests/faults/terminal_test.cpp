@@ -1,0 +1,293 @@
+// Odd terminals and hostile bytes: windows resized without pause or too
+// small, no colour, no UTF-8, art that tries to talk to the terminal, an
+// endless piece, and program names that would reach outside the issue.
+#include "reader/volumes/all.h"
+#include "tests/faults/pane.h"
+
+namespace faults {
+namespace {
+
+const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
+const std::string kFarewell = "Thanks for checking out QMR#6";
+
+// Replaces the QMR7 volume's first piece (menu 2, item 1) with `piece`; the
+// records after it are cut off, which no test here reads.
+void FirstPiece(const fs::path& datafile, const std::string& piece) {
+  const std::string shipped = ReadAll(datafile);
+  WriteAll(datafile, shipped.substr(0, static_cast<size_t>(volume_QMR7::TextOff[3]) + 1) + piece);
+}
+
+using Terminal = Pane;
+
+TEST_F(Terminal, AStormOfResizesWhilePagingEndsInACorrectRedraw) {
+  Open(80, 25);
+  Start("QMR1.DAT");
+  Tmux("resize-window -t t -x 80 -y 50");
+  ASSERT_TRUE(WaitFor("Information"));
+  Key("Enter");  // the editorial, in 80x25
+  ASSERT_TRUE(WaitFor("Information", false));
+  Tmux("resize-window -t t -x 80 -y 25");
+  Until([] { return false; }, 300);
+  const std::string before = Screen(true);
+  const int pid = WaitForPid("QMR1.DAT");
+  const int sizes[][2] = {{132, 43}, {40, 12}, {80, 25}, {200, 60}, {79, 24}, {81, 26}, {10, 5}};
+  for (int i = 0; i < 120; ++i) {
+    const auto& s = sizes[i % 7];
+    Tmux("resize-window -t t -x " + std::to_string(s[0]) + " -y " + std::to_string(s[1]));
+    if (i % 10 == 0) Key(i < 60 ? "NPage" : "PPage");
+  }
+  Tmux("resize-window -t t -x 80 -y 25");
+  Key("Home");
+  ASSERT_TRUE(::kill(pid, 0) == 0 && !Zombie(pid)) << "the reader died in the storm";
+  EXPECT_TRUE(Until([&] { return Screen(true) == before; }, 5000)) << "before:\n"
+                                                                   << before << "\nafter:\n"
+                                                                   << Screen(true);
+  Key("Escape");  // back to the menu in 80x50
+  Tmux("resize-window -t t -x 80 -y 50");
+  ASSERT_TRUE(WaitFor("Information"));
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+}
+
+TEST_F(Terminal, TooSmallForTheModeSaysSoAndRedrawsWhenEnlarged) {
+  struct Case {
+    const char* program;
+    int cols, rows;
+    const char* notice;
+    const char* then;  // shown once the window is big enough
+    int big_rows;
+  } cases[] = {
+      {"QMR1.DAT", 80, 25, "needs an 80x50 terminal; this one is 80x25.", "Information", 50},
+      {"opener", 60, 20, "needs an 80x25 terminal; this one is 60x20.", "Choice:", 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Tmux("kill-server");
+    Open(c.cols, c.rows);
+    Start(c.program);
+    ASSERT_TRUE(WaitFor(c.notice));
+    EXPECT_EQ(Screen().find(c.then), std::string::npos);
+    Tmux("resize-window -t t -x 80 -y " + std::to_string(c.big_rows));
+    ASSERT_TRUE(WaitFor(c.then));
+    EXPECT_EQ(Screen().find("needs an"), std::string::npos);
+    if (std::string(c.program) == "opener") {
+      Key("a");
+    } else {
+      Key("Escape");
+    }
+    EXPECT_EQ(Ended(), 0);
+  }
+}
+
+// Usable without colour: menus, a piece and an article, keys only.
+TEST_F(Terminal, WithoutColour) {
+  for (const char* term : {"dumb", "vt100"}) {
+    SCOPED_TRACE(term);
+    Tmux("kill-server");
+    Open();
+    Start("QMR1.DAT", std::string("LANG=C.UTF-8 TERM=") + term);
+    ASSERT_TRUE(WaitFor("Information"));
+    Key("Right");
+    ASSERT_TRUE(WaitFor("by Cinder/QM"));
+    Key("Enter");
+    ASSERT_TRUE(WaitFor("PRESS A KEY"));
+    Key("x");
+    ASSERT_TRUE(WaitFor("by Cinder/QM"));
+    Key("Left");
+    Key("Enter");
+    ASSERT_TRUE(WaitFor("Information", false));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("Information"));
+    Key("Escape");
+    EXPECT_EQ(Ended(), 0);
+  }
+}
+
+TEST_F(Terminal, WithoutUtf8OnlyAsciiReachesTheTerminal) {
+  Open();
+  const std::string env = "LANG=C LC_ALL=C";
+  Start("opener", env);
+  ASSERT_TRUE(WaitFor("Choice:"));
+  Key("n");
+  ASSERT_TRUE(WaitFor("Art & Stories"));
+  Key("Escape");
+  Until([] { return false; }, 300);
+  Key("x");
+  ASSERT_TRUE(WaitFor(kFarewell));
+  EXPECT_EQ(Ended(), 0);
+  Start("QMR1.DAT", env);
+  ASSERT_TRUE(WaitFor("Information"));
+  Key("Right");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("PRESS A KEY"));
+  Key("x");
+  Key("Left");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("Information", false));
+  Key("Escape");
+  ASSERT_TRUE(WaitFor("Information"));
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+  const std::string raw = Raw();
+  size_t high = 0;
+  for (unsigned char c : raw) high += c >= 0x80;
+  EXPECT_EQ(high, 0u) << "of " << raw.size() << " bytes";
+}
+
+TEST_F(Terminal, APieceCannotTalkToTheTerminal) {
+  // Each asks the terminal for something outside the 80x50 screen: its
+  // title, the clipboard, the palette, a reply, another screen, a reset,
+  // a resize, the printer, paste and mouse modes, another character set.
+  const std::string hostile[] = {
+      "\x1b]0;pwned title\x07",
+      "\x1b]2;pwned title\x1b\\",
+      "\x1b]52;c;cHduZWQ=\x07",
+      "\x1b]4;1;rgb:ff/00/00\x07",
+      "\x1b]104\x07",
+      "\x1b]8;;http://x/\x1b\\",
+      "\x1bP+q544e\x1b\\",
+      "\x1bP$qm\x1b\\",
+      "\x1b_Ga=T;AAAA\x1b\\",
+      "\x1b^pm\x1b\\",
+      "\x1bXsos\x1b\\",
+      "\x9d"
+      "0;c1 title\x9c",
+      "\x1b[?1049h",
+      "\x1b[?47h",
+      "\x1b[?2004h",
+      "\x1b[?1000h\x1b[?1006h",
+      "\x1b[8;10;10t",
+      "\x1b[21t",
+      "\x1b[6n",
+      "\x1b[0c",
+      "\x1b[>c",
+      "\x1b[5i",
+      "\x1b[4i",
+      "\x1b"
+      "c",
+      "\x1b#8",
+      "\x1b(0",
+      "\x1b[?1l\x1b=",
+      "\x1b[2;5r",
+      "\x1b[3g",
+      "\x1b[12h",
+  };
+  std::string piece = "\x1b[2J\x1b[1;1HSAFE PIECE START\r\n";
+  for (const auto& h : hostile) piece += h + "x";
+  piece += "\r\nSAFE PIECE END\xFF";
+  FirstPiece(Issue() / "QMR7.DAT", piece);
+
+  Open();
+  Tmux("set -g set-clipboard on");
+  Tmux("set -g allow-rename on");
+  Tmux("set -g allow-passthrough on");
+  const std::string title = Tmux("display -p -t t '#{pane_title}'");
+  Start("QMR1.DAT");
+  ASSERT_TRUE(WaitFor("Information"));
+  const size_t from = Raw().size();
+  Key("Right");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("SAFE PIECE END"));
+  ASSERT_TRUE(WaitFor("PRESS A KEY"));
+  const std::string sent = Raw().substr(from);
+  for (const char* bad : {"\x1b]",
+                          "\x1bP",
+                          "\x1b_",
+                          "\x1b^",
+                          "\x1bX",
+                          "\x1b\\",
+                          "\x1b"
+                          "c",
+                          "\x1b#",
+                          "\x1b(",
+                          "\x1b=",
+                          "\x07",
+                          "?1049",
+                          "?47h",
+                          "?2004",
+                          "[8;10;10t",
+                          "[21t",
+                          "[6n",
+                          "[0c",
+                          "[>c",
+                          "[5i",
+                          "[4i",
+                          "?1l",
+                          "[2;5r",
+                          "[3g",
+                          "[12h"}) {
+    EXPECT_EQ(sent.find(bad), std::string::npos)
+        << "the piece's \"" << bad + (bad[0] == 27) << "\" reached the terminal";
+  }
+  EXPECT_FALSE(HasUtf8C1(sent));
+  EXPECT_EQ(Tmux("display -p -t t '#{pane_title} #{alternate_on}'"),
+            title.substr(0, title.size() - 1) + " 0\n");
+  EXPECT_EQ(Tmux("list-buffers"), "") << "the clipboard was written";
+  Key("x");
+  ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+}
+
+TEST_F(Terminal, AnEndlessPieceStreamsInLittleMemoryAndAKeyStopsIt) {
+  // 100 MB of art without an end marker.
+  {
+    const std::string shipped = ReadAll(Issue() / "QMR7.DAT");
+    std::ofstream out(Issue() / "QMR7.DAT", std::ios::binary);
+    out.write(shipped.data(), volume_QMR7::TextOff[3] + 1);
+    const std::string line = "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " +
+                             std::string(20, '\xB1') + "\r\n";
+    std::string block;
+    while (block.size() < (1 << 20)) block += line;
+    for (int i = 0; i < 100; ++i)
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+  Open();
+  Start("QMR1.DAT");
+  ASSERT_TRUE(WaitFor("Information"));
+  const int pid = WaitForPid("QMR1.DAT");
+  Key("Right");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("streams on"));
+  const long early = StatusKb(pid, "VmRSS");
+  Until([] { return false; }, 2000);
+  const long rss = StatusKb(pid, "VmRSS"), peak = StatusKb(pid, "VmHWM");
+  EXPECT_LT(peak, 64 * 1024) << "kB";
+  EXPECT_LT(rss, early + 1024) << "kB: the reader grows while it streams";
+  Key("x");
+  ASSERT_TRUE(WaitFor("PRESS A KEY", true, 5000)) << "a key does not stop the piece";
+  Key("x");
+  ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+}
+
+TEST_F(Terminal, ProgramsRunOnlyFromTheIssueDirectoryByTheirExactName) {
+  // Decoys of the same names along the PATH, each leaving a mark if run;
+  // entry 1's program is missing from the issue, entry 2's is a stand-in.
+  const fs::path bin = dir_ / "bin";
+  fs::create_directory(bin);
+  for (const char* name : {"QMR1.DAT", "QMR2.DAT", "QMR0.DAT"})
+    Script(bin / name, "touch " + Quote((dir_ / (std::string("decoy-") + name)).string()));
+  Remove("QMR1.DAT");
+  Script(Issue() / "QMR2.DAT", "touch " + Quote((dir_ / "local-QMR2.DAT").string()));
+  Open();
+  Start("opener", "LANG=C.UTF-8 PATH=" + bin.string() + ":$PATH");
+  ASSERT_TRUE(WaitFor("Choice:"));
+  Key("n");
+  ASSERT_TRUE(WaitFor(kLauncherRow));
+  Key("1");
+  Key("2");
+  ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "local-QMR2.DAT"); }));
+  ASSERT_TRUE(WaitFor(kLauncherRow));
+  Key("Escape");
+  ASSERT_TRUE(WaitFor(kLauncherRow, false));
+  Key("x");
+  ASSERT_TRUE(WaitFor(kFarewell));
+  EXPECT_EQ(Ended(), 0);
+  for (const char* name : {"QMR1.DAT", "QMR2.DAT", "QMR0.DAT"})
+    EXPECT_FALSE(fs::exists(dir_ / (std::string("decoy-") + name))) << name << " from the PATH ran";
+}
+
+}  // namespace
+}  // namespace faults
