@@ -27,11 +27,13 @@ namespace {
 
 // What the signal handlers need, kept where they can reach it without locks.
 struct termios g_saved;
+struct termios g_raw;
 bool g_have_saved = false;
 std::atomic<bool> g_taken{false};  // the terminal is in our modes
 std::atomic<bool> g_mouse_on{false};
 std::atomic<int> g_cursor_row{1};
 std::atomic<bool> g_resized{false};
+std::atomic<bool> g_repaint{false};  // the terminal was someone else's meanwhile
 // The bytes that take the mouse pointer off the screen (see
 // Renderer::unpointer), kept current at every frame.
 char g_unpointer[64];
@@ -94,6 +96,43 @@ void emergency_restore() {
   if (g_have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
 }
 
+void wake() {
+  if (g_wake[1] >= 0) {
+    char c = 'W';
+    ssize_t ignored = ::write(g_wake[1], &c, 1);
+    (void)ignored;
+  }
+}
+
+// Stopped from outside (Ctrl+Z stops nothing: it is byte 26): the shell
+// gets its terminal back, and the program takes it again when continued.
+void on_stop(int sig) {
+  const int saved_errno = errno;
+  const bool taken = g_taken.load();
+  emergency_restore();
+  struct sigaction sa, old;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = SIG_DFL;
+  sigaction(sig, &sa, &old);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  // Continued.
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  sigaction(sig, &old, nullptr);
+  if (taken) {
+    if (g_have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+    if (g_mouse_on.load()) raw_write(kMouseOn, sizeof kMouseOn - 1);
+    g_taken = true;
+    g_repaint = true;
+    wake();
+  }
+  errno = saved_errno;
+}
+
 void on_fatal_signal(int sig) {
   const int saved_errno = errno;
   emergency_restore();
@@ -106,11 +145,7 @@ void on_fatal_signal(int sig) {
 void on_winch(int) {
   const int saved_errno = errno;
   g_resized = true;
-  if (g_wake[1] >= 0) {
-    char c = 'W';
-    ssize_t ignored = ::write(g_wake[1], &c, 1);
-    (void)ignored;
-  }
+  wake();
   errno = saved_errno;
 }
 
@@ -124,6 +159,8 @@ void install_handlers() {
   sa.sa_handler = on_winch;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_stop;
+  sigaction(SIGTSTP, &sa, nullptr);
 }
 
 void remove_handlers() {
@@ -133,6 +170,7 @@ void remove_handlers() {
   sa.sa_handler = SIG_DFL;
   for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
   sigaction(SIGWINCH, &sa, nullptr);
+  sigaction(SIGTSTP, &sa, nullptr);
 }
 
 bool locale_is_utf8() {
@@ -225,6 +263,7 @@ void TerminalBackend::enter_modes() {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_raw = raw;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
   if (mouse_) {
@@ -276,6 +315,7 @@ void TerminalBackend::write_out(const std::string& bytes) {
 void TerminalBackend::present(const Screen& screen) {
   // A program busy between its polls still gets a resize at its next frame.
   if (g_resized.exchange(false)) query_size();
+  if (g_repaint.exchange(false)) renderer_.invalidate();
   memcpy(last_cells_, screen.cells, sizeof last_cells_);
   last_ = screen;
   last_.cells = last_cells_;
@@ -363,6 +403,7 @@ void TerminalBackend::wait(int timeout_ms) {
       }
       g_resized = false;
       query_size();
+      if (g_repaint.exchange(false)) renderer_.invalidate();
       if (have_last_) {
         out_.clear();
         renderer_.frame(last_, out_);
@@ -404,6 +445,7 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
       sa.sa_handler = SIG_DFL;
       for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
       sigaction(SIGWINCH, &sa, nullptr);
+      sigaction(SIGTSTP, &sa, nullptr);
       pthread_sigmask(SIG_SETMASK, &old, nullptr);
       close(report[0]);
       execve(program.c_str(), const_cast<char* const*>(argv), environ);

@@ -275,6 +275,25 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
   }
 }
 
+TEST_F(Tmux, StoppedFromOutsideAndContinued) {
+  start(80, 25);
+  type("stty -g > before");
+  ASSERT_TRUE(wait_for_file("before"));
+  demo();
+  const int pid = demo_pid();
+  ASSERT_GT(pid, 0);
+  std::system(("kill -TSTP " + std::to_string(pid)).c_str());
+  type("stty -g > stopped");
+  ASSERT_TRUE(wait_for_file("stopped"));
+  EXPECT_EQ(read_file(dir_ + "/before"), read_file(dir_ + "/stopped"));
+  EXPECT_EQ(flags(), "1 0 0\n") << "the shell has the terminal as it was";
+  type("clear; fg");
+  ASSERT_TRUE(wait_for("Quillmoor terminal demo")) << "repainted when continued";
+  EXPECT_EQ(flags(), "1 1 1\n");
+  keys("Up");
+  EXPECT_TRUE(wait_for("key 0 72")) << "raw keys again";
+}
+
 TEST_F(Tmux, ChildProgramSharesTheTerminal) {
   start(80, 25);
   type("echo > not_executable; chmod -x not_executable");
