@@ -10,11 +10,24 @@ namespace {
 const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
 const std::string kFarewell = "Thanks for checking out QMR#6";
 
-// Replaces the QMR7 volume's first piece (menu 2, item 1) with `piece`; the
-// records after it are cut off, which no test here reads.
-void FirstPiece(const fs::path& datafile, const std::string& piece) {
+// Replaces the QMR7 volume's first piece (menu 2, item 1) with `piece` and,
+// given one, its editorial (menu 1, item 1, a later record) with `article`;
+// the other records after the piece are cut off, which no test here reads.
+void FirstPiece(const fs::path& datafile, const std::string& piece,
+                const std::string& article = "") {
   const std::string shipped = ReadAll(datafile);
-  WriteAll(datafile, shipped.substr(0, static_cast<size_t>(volume_QMR7::TextOff[3]) + 1) + piece);
+  std::string file = shipped.substr(0, static_cast<size_t>(volume_QMR7::TextOff[3]) + 1) + piece;
+  if (!article.empty()) {
+    file.resize(static_cast<size_t>(volume_QMR7::TextOff[0]) + 1, '~');
+    file += article;
+  }
+  WriteAll(datafile, file);
+}
+
+size_t NonAscii(const std::string& raw) {
+  size_t n = 0;
+  for (unsigned char c : raw) n += c >= 0x80;
+  return n;
 }
 
 using Terminal = Pane;
@@ -128,10 +141,24 @@ TEST_F(Terminal, WithoutUtf8OnlyAsciiReachesTheTerminal) {
   ASSERT_TRUE(WaitFor("Information"));
   Key("Escape");
   EXPECT_EQ(Ended(), 0);
-  const std::string raw = Raw();
-  size_t high = 0;
-  for (unsigned char c : raw) high += c >= 0x80;
-  EXPECT_EQ(high, 0u) << "of " << raw.size() << " bytes";
+  EXPECT_EQ(NonAscii(Raw()), 0u);
+}
+
+TEST_F(Terminal, WithoutUtf8ThePictureViewerSendsOnlyAscii) {
+  Open();
+  Start("QMR1.DAT", "LANG=C LC_ALL=C");
+  ASSERT_TRUE(WaitFor("VGA Artwork"));
+  const size_t from = Raw().size();
+  Key("Left");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("VGA Artwork", false));
+  WaitForPid("QMR0.DAT");
+  Until([] { return false; }, 500);
+  Key("x");
+  ASSERT_TRUE(WaitFor("VGA Artwork"));
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+  EXPECT_EQ(NonAscii(Raw().substr(from)), 0u);
 }
 
 TEST_F(Terminal, APieceCannotTalkToTheTerminal) {
@@ -175,7 +202,11 @@ TEST_F(Terminal, APieceCannotTalkToTheTerminal) {
   std::string piece = "\x1b[2J\x1b[1;1HSAFE PIECE START\r\n";
   for (const auto& h : hostile) piece += h + "x";
   piece += "\r\nSAFE PIECE END\xFF";
-  FirstPiece(Issue() / "QMR7.DAT", piece);
+  // An article is text, not a stream to the console: the same bytes in it
+  // are glyphs.
+  std::string article = "\x1b]0;pwned title\x07\xFF\x1b]52;c;cHduZWQ=\x07\xFFSAFE ARTICLE ";
+  for (const auto& h : hostile) article += h + "x\r\n";
+  FirstPiece(Issue() / "QMR7.DAT", piece, article + "\xFF");
 
   Open();
   Tmux("set -g set-clipboard on");
@@ -225,6 +256,17 @@ TEST_F(Terminal, APieceCannotTalkToTheTerminal) {
   EXPECT_EQ(Tmux("list-buffers"), "") << "the clipboard was written";
   Key("x");
   ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  Key("Left");
+  const size_t article_from = Raw().size();
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("SAFE ARTICLE"));
+  const std::string shown = Raw().substr(article_from);
+  for (const char* bad : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x1b\\"})
+    EXPECT_EQ(shown.find(bad), std::string::npos)
+        << "the article's \"" << bad + (bad[0] == 27) << "\"";
+  EXPECT_FALSE(HasUtf8C1(shown));
+  Key("Escape");
+  ASSERT_TRUE(WaitFor("Editorial"));
   Key("Escape");
   EXPECT_EQ(Ended(), 0);
 }
