@@ -14,6 +14,10 @@ namespace {
 constexpr uint16_t kPointerScreenMask = 0x77FF;
 constexpr uint16_t kPointerCursorMask = 0x7700;
 
+// Blanks in a row from this many on are erased rather than written: fewer
+// when they end the row, as no move past them follows.
+constexpr int kShortestErase = 9, kShortestEraseToEnd = 5;
+
 void append_int(std::string& out, int v) {
   char buf[12];
   int n = 0;
@@ -149,6 +153,89 @@ void Renderer::set_cursor(const Screen& screen, bool force_move, std::string& ou
   }
 }
 
+void Renderer::scroll(int rows, std::string& out) {
+  // Cells each row would need written as things stand.
+  int diff[VIDEO_ROWS];
+  int changed = 0;
+  for (int r = 0; r < rows; ++r) {
+    const uint16_t *w = want_ + r * VIDEO_COLS, *s = shown_ + r * VIDEO_COLS;
+    diff[r] = 0;
+    for (int c = 0; c < VIDEO_COLS; ++c) diff[r] += w[c] != s[c];
+    changed += diff[r] > 0;
+  }
+  if (changed < 2) return;
+  // Cells in which a wanted row differs from a shown one, counted up to one
+  // past the few a moved row may still need (the pointer stays where it is
+  // while the text moves under it).
+  constexpr int kFewCells = 4;
+  auto mismatch = [&](int want_row, int shown_row) {
+    const uint16_t *w = want_ + want_row * VIDEO_COLS, *s = shown_ + shown_row * VIDEO_COLS;
+    int n = 0;
+    for (int c = 0; c < VIDEO_COLS && n <= kFewCells; ++c) n += w[c] != s[c];
+    return n;
+  };
+
+  // The best single move of a band of rows by k (up: row r shows what row
+  // r + k shows now), by bytes saved: the band's rows need only their few
+  // cells, the k rows it uncovers are painted whole.
+  int best_gain = 0, best_k = 0, best_a = 0, best_b = 0;
+  for (int k = 1; k < rows; ++k) {
+    for (int dir : {1, -1}) {
+      int gain = 0, a = -1;
+      for (int r = 0; r <= rows; ++r) {
+        const int from = r + dir * k;
+        const int m = r < rows && from >= 0 && from < rows ? mismatch(r, from) : kFewCells + 1;
+        if (m <= kFewCells) {
+          if (a < 0) a = r, gain = -(24 + 2 * k);  // region, moves, index sequences, reset
+          gain += diff[r] - m;
+          continue;
+        }
+        if (a < 0) continue;
+        const int b = r - 1;
+        const int lo = dir > 0 ? b + 1 : a - k;  // the uncovered rows
+        for (int u = lo; u < lo + k; ++u) gain -= VIDEO_COLS - diff[u];
+        if (gain > best_gain) {
+          best_gain = gain;
+          best_k = dir * k;
+          best_a = a;
+          best_b = b;
+        }
+        a = -1;
+      }
+    }
+  }
+  if (best_k == 0) return;
+
+  const int k = std::abs(best_k);
+  const int top = best_k > 0 ? best_a : best_a - k;  // 0-based, edges included
+  const int bottom = best_k > 0 ? best_b + k : best_b;
+  // Uncovered rows come up in the terminal's default colours, which is what
+  // columns past the 80th must keep on a wider terminal.
+  out += "\x1b[0m\x1b[";
+  append_int(out, top + 1);
+  out += ';';
+  append_int(out, bottom + 1);
+  out += 'r';
+  attr_ = -1;
+  row_ = col_ = 0;
+  move_to(best_k > 0 ? bottom + 1 : top + 1, 1, out);
+  // Index at the bottom margin and reverse index at the top are the moves
+  // every VT100 descendant knows, the Linux console included.
+  for (int i = 0; i < k; ++i) out += best_k > 0 ? "\033D" : "\033M";
+  out += "\x1b[r";  // the whole screen again, the cursor home
+  row_ = col_ = 1;
+
+  uint16_t* band = shown_ + top * VIDEO_COLS;
+  const int n = (bottom - top + 1 - k) * VIDEO_COLS;
+  if (best_k > 0) {
+    std::copy(band + k * VIDEO_COLS, band + k * VIDEO_COLS + n, band);
+    std::fill(stale_ + bottom + 1 - k, stale_ + bottom + 1, true);
+  } else {
+    std::copy_backward(band, band + n, band + n + k * VIDEO_COLS);
+    std::fill(stale_ + top, stale_ + top + k, true);
+  }
+}
+
 bool Renderer::frame(const Screen& screen, std::string& out) {
   const size_t start = out.size();
   const int rows = std::clamp(screen.rows, 1, VIDEO_ROWS);
@@ -209,24 +296,49 @@ bool Renderer::frame(const Screen& screen, std::string& out) {
     pointer_col_ = screen.pointer_col;
     pointer_under_ = screen.cells[(pointer_row_ - 1) * VIDEO_COLS + pointer_col_ - 1];
   }
+  std::copy(screen.cells, screen.cells + rows * VIDEO_COLS, want_);
+  if (pointer) {
+    uint16_t& cell = want_[(screen.pointer_row - 1) * VIDEO_COLS + screen.pointer_col - 1];
+    cell = (cell & kPointerScreenMask) ^ kPointerCursorMask;
+  }
+  if (full) {
+    std::fill(std::begin(stale_), std::end(stale_), false);
+  } else {
+    scroll(rows, out);
+  }
   for (int r = 1; r <= rows; ++r) {
-    const uint16_t* src = screen.cells + (r - 1) * VIDEO_COLS;
+    const uint16_t* src = want_ + (r - 1) * VIDEO_COLS;
     uint16_t* shown = shown_ + (r - 1) * VIDEO_COLS;
+    const bool stale = stale_[r - 1];
+    stale_[r - 1] = false;
     for (int c = 1; c <= VIDEO_COLS; ++c) {
-      uint16_t want = src[c - 1];
-      if (pointer && r == screen.pointer_row && c == screen.pointer_col) {
-        want = (want & kPointerScreenMask) ^ kPointerCursorMask;
-      }
-      if (!full && want == shown[c - 1]) continue;
+      const uint16_t want = src[c - 1];
+      if (!full && !stale && want == shown[c - 1]) continue;
       move_to(r, c, out);
       set_attr(want >> 8, out);
-      put_glyph(want & 0xFF, out);
+      drew = true;
+      // A run of blanks is erased in its colours (ECH) rather than written.
+      // Erased cells lose blink and bold, so only runs without them.
+      const uint8_t ch = want & 0xFF, attr = want >> 8;
+      if ((ch == ' ' || ch == 0 || ch == 0xFF) && !(attr & 0x80) &&
+          !(options_.colors == ColorDepth::kAnsi8Bold && (attr & 0x08))) {
+        int n = 1;
+        while (c + n <= VIDEO_COLS && src[c + n - 1] == want) ++n;
+        if (n >= (c + n > VIDEO_COLS ? kShortestEraseToEnd : kShortestErase)) {
+          out += "\x1b[";
+          append_int(out, n);
+          out += 'X';
+          std::copy(src + c - 1, src + c - 1 + n, shown + c - 1);
+          c += n - 1;  // the cursor stays where the run began
+          continue;
+        }
+      }
+      put_glyph(ch, out);
       shown[c - 1] = want;
       // After the last column a terminal of that width holds a pending wrap:
       // where its cursor is, is best not guessed.
       col_ = c == VIDEO_COLS ? 0 : c + 1;
       if (col_ == 0) row_ = 0;
-      drew = true;
     }
   }
   set_cursor(screen, drew, out);

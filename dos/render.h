@@ -56,12 +56,16 @@ class Renderer {
   void set_attr(uint8_t attr, std::string& out);
   void put_glyph(uint8_t ch, std::string& out);
   void set_cursor(const Screen& screen, bool force_move, std::string& out);
+  void scroll(int rows, std::string& out);
 
   Options options_;
   int term_cols_ = 0, term_rows_ = 0;
   bool full_ = true;
   int shown_rows_ = 0;
   uint16_t shown_[VIDEO_COLS * VIDEO_ROWS] = {};
+  uint16_t want_[VIDEO_COLS * VIDEO_ROWS] = {};  // this frame's cells, the pointer drawn in
+  // Rows a scroll in this frame uncovered: painted whole, whatever shown_ says.
+  bool stale_[VIDEO_ROWS] = {};
   int attr_ = -1;            // the terminal's current attribute as a DOS one; -1 unknown
   int row_ = 0, col_ = 0;    // the terminal cursor; 0: unknown
   int cursor_visible_ = -1;  // -1 unknown

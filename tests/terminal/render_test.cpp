@@ -167,8 +167,8 @@ struct Config {
 
 class RenderAgainstEmulator : public ::testing::TestWithParam<Config> {};
 
-// Random frames: runs of changed cells, colour changes, blinking cells, the
-// pointer moving, the cursor moving and changing shape, the mode switching.
+// Random frames: runs of changed cells, colour changes, blinking cells, bands
+// of rows moving, the pointer moving, the cursor moving and changing shape, the mode switching.
 TEST_P(RenderAgainstEmulator, AnySequenceOfFramesShowsTheScreen) {
   const Config cfg = GetParam();
   Renderer::Options o;
@@ -189,6 +189,18 @@ TEST_P(RenderAgainstEmulator, AnySequenceOfFramesShowsTheScreen) {
           static_cast<uint8_t>(rng() % 3 ? rng() % 8 == 0 ? rng() : rng() & 0x7F : 0x07);
       for (int i = 0; i < len && col + i <= VIDEO_COLS; ++i) {
         m.put(col + i, row, static_cast<uint8_t>(rng() % 2 ? 'a' + rng() % 26 : rng()), attr);
+      }
+    }
+    if (rng() % 4 == 0) {
+      // A band of rows moves up or down, as text in a pager does.
+      const int top = static_cast<int>(rng() % m.rows), height = 2 + static_cast<int>(rng() % 20);
+      const int bottom = std::min(m.rows, top + height), k = 1 + static_cast<int>(rng() % 3);
+      uint16_t* band = m.cells.data() + top * VIDEO_COLS;
+      const int n = (bottom - top - k) * VIDEO_COLS;
+      if (n > 0 && rng() % 2) {
+        std::copy(band + k * VIDEO_COLS, band + k * VIDEO_COLS + n, band);
+      } else if (n > 0) {
+        std::copy_backward(band, band + n, band + n + k * VIDEO_COLS);
       }
     }
     if (rng() % 10 == 0) {
@@ -233,7 +245,9 @@ TEST(Render, OnlyWhatChangedIsSent) {
   m.cursor_shape = _NOCURSOR;
   std::string out;
   EXPECT_TRUE(renderer.frame(m.screen(), out));  // the first frame paints all
-  EXPECT_GT(out.size(), 2000u);
+  int erased_rows = 0;
+  for (size_t at = 0; (at = out.find("\x1b[80X", at)) != std::string::npos; ++at) ++erased_rows;
+  EXPECT_EQ(erased_rows, 25) << "a blank row goes as one erase in its colours";
 
   out.clear();
   EXPECT_FALSE(renderer.frame(m.screen(), out));
@@ -269,6 +283,59 @@ TEST(Render, OnlyWhatChangedIsSent) {
     }
     EXPECT_EQ(out, want) << c.name;
     ++i;
+  }
+}
+
+// A pager's line and page steps and art running off the bottom move a band
+// of rows: the terminal scrolls it, even with the pointer resting over it,
+// and only the uncovered rows are painted.
+TEST(Render, ABandOfRowsThatMovesIsScrolled) {
+  struct Case {
+    const char* name;
+    int top, bottom, by;  // the band, 1-based; by > 0: up
+    size_t at_most;       // bytes
+  } cases[] = {
+      {"a line down in the pager", 5, 21, 1, 300},
+      {"a line up in the pager", 5, 21, -1, 300},
+      {"three lines up", 5, 21, 3, 600},
+      {"the whole screen up a line", 1, 25, 1, 300},
+  };
+  for (const Case& c : cases) {
+    Renderer renderer;
+    Term term(90, 30);
+    renderer.set_terminal_size(90, 30);
+    Machine m;
+    m.cursor_shape = _NOCURSOR;
+    m.pointer_shown = true;
+    m.pointer_col = 11;
+    m.pointer_row = 11;
+    auto line = [](int n) {
+      std::string text = "line " + std::to_string(n) + " of a story that goes on and on";
+      return text + std::string(80 - text.size(), ' ');
+    };
+    // Row r shows line first + r - top, in colours that differ from row to row.
+    auto show = [&](int first) {
+      for (int r = 1; r <= 25; ++r) {
+        const bool in_band = r >= c.top && r <= c.bottom;
+        const std::string text = in_band ? line(first + r - c.top) : std::string(80, '=');
+        const uint8_t attr = static_cast<uint8_t>(in_band ? 0x10 | ((first + r) % 15 + 1) : 0x4E);
+        for (int col = 1; col <= VIDEO_COLS; ++col)
+          m.put(col, r, static_cast<uint8_t>(text[col - 1]), attr);
+      }
+    };
+    std::string out;
+    show(100);
+    renderer.frame(m.screen(), out);
+    term.play(out);
+    show(100 + c.by);
+    out.clear();
+    renderer.frame(m.screen(), out);
+    term.play(out);
+    expect_screen(term, m, ColorDepth::kTrueColor, true);
+    EXPECT_LE(out.size(), c.at_most) << c.name;
+    const std::string region =
+        "\x1b[" + std::to_string(c.top) + ";" + std::to_string(c.bottom) + "r";
+    EXPECT_NE(out.find(region), std::string::npos) << c.name << ": a scroll region";
   }
 }
 
