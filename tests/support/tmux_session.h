@@ -73,8 +73,42 @@ class TmuxSession {
     tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
          shell_quote(cmd));
   }
+  // A shell in `where`, for tests that type their own command lines.
+  void start_shell(const fs::path& where, int cols = 80, int rows = 50) {
+    tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+         shell_quote(where.string()) + " sh");
+    type("PS1='$ '");
+  }
+  // A command line typed into the shell, then Enter.
+  void type(const std::string& text) {
+    tmux("send-keys -t t -l " + shell_quote(text));
+    tmux("send-keys -t t Enter");
+  }
   void key(const std::string& name) { tmux("send-keys -t t " + name); }
-  std::string screen() { return tmux("capture-pane -p -t t"); }
+  // Raw bytes as a terminal would send them (mouse reports, say).
+  void bytes(const std::string& raw) {
+    std::string hex;
+    char b[4];
+    for (unsigned char c : raw) {
+      std::snprintf(b, sizeof b, "%02x ", c);
+      hex += b;
+    }
+    tmux("send-keys -t t -H " + hex);
+  }
+  // A press and release of the left button at a cell, as SGR mouse reports.
+  void click(int col, int row) {
+    const std::string at = std::to_string(col) + ";" + std::to_string(row);
+    bytes("\x1b[<0;" + at + "M");
+    bytes("\x1b[<0;" + at + "m");
+  }
+  // A tmux format of the pane: '#{cursor_flag}' and the like.
+  std::string display(const std::string& format) {
+    return tmux("display -p -t t " + shell_quote(format));
+  }
+  // What the pane shows; with colours, as capture-pane -e gives them.
+  std::string screen(bool colours = false) {
+    return tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : ""));
+  }
   // Row n (1-based) without its trailing blanks.
   std::string row(int n) {
     std::istringstream in(screen());

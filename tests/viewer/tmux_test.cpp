@@ -10,28 +10,14 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "tests/support/tmux_session.h"
+
 namespace {
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path);
@@ -43,44 +29,15 @@ std::string ReadFile(const std::string& path) {
 class ViewerTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char dir[] = "/tmp/qmr0-tmux-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    static int counter = 0;
-    socket_ = "qmr0-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    std::ofstream(dir_ + "/tmux.conf") << "set -g status off\n"
-                                          "set -g default-terminal tmux-256color\n";
-    Tmux("new-session -d -s t -x 80 -y 25 -c " + Quote(ISSUE_DIR) + " sh");
-    Type("PS1='$ '");
+    if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    session_ = std::make_unique<qmtest::TmuxSession>();
+    dir_ = session_->dir().string();
+    session_->start_shell(ISSUE_DIR, 80, 25);
   }
-  void TearDown() override {
-    if (socket_.empty()) return;
-    Tmux("kill-server");
-    std::system(("rm -rf " + Quote(dir_)).c_str());
-  }
-
-  std::string Tmux(const std::string& args) {
-    return Shell("tmux -L " + socket_ + " -f " + Quote(dir_ + "/tmux.conf") + " " + args +
-                 " 2>/dev/null");
-  }
-  void Type(const std::string& text) {
-    Tmux("send-keys -t t -l " + Quote(text));
-    Tmux("send-keys -t t Enter");
-  }
-  // Raw bytes into the pane's input, as the terminal would send them.
-  void Bytes(const std::string& raw) {
-    std::string hex;
-    char b[4];
-    for (unsigned char c : raw) {
-      std::snprintf(b, sizeof b, "%02x ", c);
-      hex += b;
-    }
-    Tmux("send-keys -t t -H " + hex);
-  }
-  std::string Screen(bool colours = false) {
-    return Tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : ""));
-  }
+  std::string Tmux(const std::string& args) { return session_->tmux(args); }
+  void Type(const std::string& text) { session_->type(text); }
+  void Bytes(const std::string& raw) { session_->bytes(raw); }
+  std::string Screen(bool colours = false) { return session_->screen(colours); }
   // "cursor shown, mouse reporting on" as 0/1 each.
   std::string Flags() { return Tmux("display -p -t t '#{cursor_flag} #{mouse_any_flag}'"); }
 
@@ -98,7 +55,8 @@ class ViewerTmux : public ::testing::Test {
     return stat((dir_ + "/" + name).c_str(), &st) == 0 && st.st_size > 0;
   }
 
-  std::string socket_, dir_;
+  std::unique_ptr<qmtest::TmuxSession> session_;
+  std::string dir_;
 };
 
 size_t CountNonBlank(const std::string& screen) {

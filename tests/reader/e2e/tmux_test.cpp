@@ -8,96 +8,42 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "reader/volumes/QMR7.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace volume_QMR7;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 class ReaderTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char dir[] = "/tmp/qm-reader-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    session_ = std::make_unique<qmtest::TmuxSession>();
+    dir_ = session_->dir();
     // The issue's files, as a user has them in one directory.
     for (const auto& entry : fs::directory_iterator(QM_ISSUE_DIR))
       if (entry.is_regular_file())
         fs::copy_file(entry.path(), dir_ / entry.path().filename(),
                       fs::copy_options::overwrite_existing);
-    socket_ = "qm-reader-" + std::to_string(getpid());
-    std::FILE* conf = std::fopen((dir_ / "tmux.conf").c_str(), "w");
-    ASSERT_NE(conf, nullptr);
-    std::fputs("set -g status off\nset -g default-terminal tmux-256color\n", conf);
-    std::fclose(conf);
-    Tmux("new-session -d -s r -x 80 -y 50 -c " + Quote(dir_) + " sh");
-    Type("PS1='$ '; stty -g > before.stty");
-  }
-  void TearDown() override {
-    if (socket_.empty()) return;
-    Tmux("kill-server");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    session_->start_shell(dir_);
+    Type("stty -g > before.stty");
   }
 
-  std::string Tmux(const std::string& args) {
-    return Shell("tmux -L " + socket_ + " -f " + Quote((dir_ / "tmux.conf").string()) + " " + args +
-                 " 2>/dev/null");
-  }
-  void Type(const std::string& text) {
-    Tmux("send-keys -t r -l " + Quote(text));
-    Tmux("send-keys -t r Enter");
-  }
-  void Keys(const std::string& names) { Tmux("send-keys -t r " + names); }
-  void Bytes(const std::string& raw) {
-    std::string hex;
-    char b[4];
-    for (unsigned char c : raw) {
-      std::snprintf(b, sizeof b, "%02x ", c);
-      hex += b;
-    }
-    Tmux("send-keys -t r -H " + hex);
-  }
-  // An SGR mouse report: press or release of the left button at a cell.
-  void Click(int col, int row) {
-    const std::string at = std::to_string(col) + ";" + std::to_string(row);
-    Bytes("\x1b[<0;" + at + "M");
-    Bytes("\x1b[<0;" + at + "m");
-  }
-  std::string Screen() { return Tmux("capture-pane -p -t r"); }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ADD_FAILURE() << "never saw \"" << text << "\" in:\n" << Screen();
-    return false;
-  }
+  std::string Tmux(const std::string& args) { return session_->tmux(args); }
+  void Type(const std::string& text) { session_->type(text); }
+  void Keys(const std::string& names) { session_->key(names); }
+  void Click(int col, int row) { session_->click(col, row); }
+  std::string Screen() { return session_->screen(); }
+  bool WaitFor(const std::string& text) { return session_->wait_for(text); }
 
+  std::unique_ptr<qmtest::TmuxSession> session_;
   fs::path dir_;
-  std::string socket_;
 };
 
 TEST_F(ReaderTmux, MenusWithKeysAndMouseThenEscRestoresTheTerminal) {
@@ -123,13 +69,12 @@ TEST_F(ReaderTmux, MenusWithKeysAndMouseThenEscRestoresTheTerminal) {
 
   Keys("Escape");
   ASSERT_TRUE(WaitFor("rc=0"));
-  const std::string flags =
-      Tmux("display -p -t r '#{cursor_flag} #{mouse_any_flag} #{alternate_on}'");
+  const std::string flags = session_->display("#{cursor_flag} #{mouse_any_flag} #{alternate_on}");
   EXPECT_EQ(flags, "1 0 0\n") << "cursor shown, mouse reports off, main screen";
   for (int i = 0; i < 100 && !fs::exists(dir_ / "after.stty"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  EXPECT_EQ(Shell("cat " + Quote((dir_ / "after.stty").string())),
-            Shell("cat " + Quote((dir_ / "before.stty").string())))
+  EXPECT_EQ(qmtest::run_command("cat " + qmtest::shell_quote((dir_ / "after.stty").string())),
+            qmtest::run_command("cat " + qmtest::shell_quote((dir_ / "before.stty").string())))
       << "terminal modes not restored";
 }
 
