@@ -320,7 +320,7 @@ bool Renderer::frame(const Screen& screen, std::string& out) {
       // A run of blanks is erased in its colours (ECH) rather than written.
       // Erased cells lose blink and bold, so only runs without them.
       const uint8_t ch = want & 0xFF, attr = want >> 8;
-      if ((ch == ' ' || ch == 0 || ch == 0xFF) && !(attr & 0x80) &&
+      if (options_.erase_in_colour && (ch == ' ' || ch == 0 || ch == 0xFF) && !(attr & 0x80) &&
           !(options_.colors == ColorDepth::kAnsi8Bold && (attr & 0x08))) {
         int n = 1;
         while (c + n <= VIDEO_COLS && src[c + n - 1] == want) ++n;

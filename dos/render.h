@@ -17,7 +17,10 @@ class Renderer {
   struct Options {
     ColorDepth colors = ColorDepth::kTrueColor;
     bool utf8 = true;
-    bool cursor_shapes = true;       // the terminal knows DECSCUSR
+    bool cursor_shapes = true;  // the terminal knows DECSCUSR
+    // The terminal erases in the current background (BCE), so a run of
+    // blanks can go as one erase.
+    bool erase_in_colour = true;
     const char* name = "Quillmoor";  // in the notice for a terminal too small
   };
 

@@ -222,6 +222,10 @@ Renderer::Options renderer_options(bool utf8) {
   o.utf8 = utf8;
   // The Linux console reads CSI q as its keyboard lights.
   o.cursor_shapes = !term_is("linux");
+  // GNU screen erases in the default colours unless told otherwise; tmux,
+  // which may call itself screen too, does not.
+  const char* term = getenv("TERM");
+  o.erase_in_colour = !(term && strncmp(term, "screen", 6) == 0 && !getenv("TMUX"));
   return o;
 }
 
