@@ -9,29 +9,18 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/tmux_session.h"
+
 namespace {
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+using qmtest::run_command;
+using qmtest::shell_quote;
 
 std::string read_file(const std::string& path) {
   std::ifstream f(path);
@@ -43,64 +32,24 @@ std::string read_file(const std::string& path) {
 class Tmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char dir[] = "/tmp/qm-term-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    static int counter = 0;
-    socket_ = "qm-term-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    std::ofstream conf(dir_ + "/tmux.conf");
-    conf << "set -g status off\nset -g default-terminal tmux-256color\n";
+    if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    session_ = std::make_unique<qmtest::TmuxSession>();
+    dir_ = session_->dir().string();
     // The demo runs children by name in its current directory: this one.
     ASSERT_EQ(symlink(TERMINAL_DEMO_DIR "/terminal_demo", (dir_ + "/terminal_demo").c_str()), 0);
   }
-  void TearDown() override {
-    if (socket_.empty()) return;
-    tmux("kill-server");
-    std::system(("rm -rf " + quote(dir_)).c_str());
-  }
 
-  std::string tmux(const std::string& args) {
-    return run("tmux -L " + socket_ + " -f " + quote(dir_ + "/tmux.conf") + " " + args +
-               " 2>/dev/null");
-  }
-
+  std::string tmux(const std::string& args) { return session_->tmux(args); }
   // A pane running sh in the test's own directory, as big as asked.
-  void start(int cols, int rows) {
-    tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
-         quote(dir_) + " sh");
-    type("PS1='$ '");
-  }
-  void type(const std::string& text) {
-    tmux("send-keys -t t -l " + quote(text));
-    tmux("send-keys -t t Enter");
-  }
-  void keys(const std::string& names) { tmux("send-keys -t t " + names); }
-  // Raw bytes into the pane's input, as a terminal would send them.
-  void bytes(const std::string& raw) {
-    std::string hex;
-    char b[4];
-    for (unsigned char c : raw) {
-      std::snprintf(b, sizeof b, "%02x ", c);
-      hex += b;
-    }
-    tmux("send-keys -t t -H " + hex);
-  }
-  std::string screen(bool colours = false) {
-    return tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : ""));
-  }
+  void start(int cols, int rows) { session_->start_shell(dir_, cols, rows); }
+  void type(const std::string& text) { session_->type(text); }
+  void keys(const std::string& names) { session_->key(names); }
+  void bytes(const std::string& raw) { session_->bytes(raw); }
+  std::string screen(bool colours = false) { return session_->screen(colours); }
   std::string flags() {
     return tmux("display -p -t t '#{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}'");
   }
-  // Waits until the pane shows text; false after a few seconds without it.
-  bool wait_for(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ADD_FAILURE() << "never saw \"" << text << "\" in:\n" << screen();
-    return false;
-  }
+  bool wait_for(const std::string& text) { return session_->wait_for(text); }
   bool wait_for_file(const std::string& name) {
     struct stat st;
     for (int i = 0; i < 200; ++i) {
@@ -128,7 +77,8 @@ class Tmux : public ::testing::Test {
     return l;
   }
 
-  std::string socket_, dir_;
+  std::unique_ptr<qmtest::TmuxSession> session_;
+  std::string dir_;
 };
 
 TEST_F(Tmux, GlyphsAndVgaColours) {
@@ -228,7 +178,7 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
   for (const auto& c : cases) {
     const std::string before = "before" + std::to_string(n), after = "after" + std::to_string(n);
     ++n;
-    type("clear; stty -g > " + quote(dir_ + "/" + before));
+    type("clear; stty -g > " + shell_quote(dir_ + "/" + before));
     ASSERT_TRUE(wait_for_file(before));
     demo();
     // Something in colour, the cursor hidden: all of it must be undone.
@@ -241,7 +191,7 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
       ASSERT_GT(pid, 0);
       std::system(("kill -" + std::string(c.signal) + " " + std::to_string(pid)).c_str());
     }
-    type("stty -g > " + quote(dir_ + "/" + after) + "; echo plain-" + c.name);
+    type("stty -g > " + shell_quote(dir_ + "/" + after) + "; echo plain-" + c.name);
     ASSERT_TRUE(wait_for_file(after)) << c.name;
     EXPECT_EQ(read_file(dir_ + "/" + before), read_file(dir_ + "/" + after)) << c.name;
     ASSERT_TRUE(wait_for(std::string("plain-") + c.name));
