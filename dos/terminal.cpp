@@ -380,7 +380,9 @@ void TerminalBackend::wait(int timeout_ms) {
     // A look (timeout 0) still reads what is waiting: a program busy
     // writing, polling with kbhit between bytes, must see the key.
     if (fed || (now >= deadline && timeout_ms != 0)) break;
-    int t = deadline == UINT64_MAX ? -1 : static_cast<int>(deadline - now);
+    // A look that starts a millisecond late must not wait at all, let alone
+    // without end.
+    int t = deadline == UINT64_MAX ? -1 : deadline > now ? static_cast<int>(deadline - now) : 0;
     if (decoder_.pending()) {
       const int esc = static_cast<int>(esc_deadline_ > now ? esc_deadline_ - now : 0);
       if (t < 0 || esc < t) t = esc;

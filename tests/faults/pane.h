@@ -109,7 +109,7 @@ class Pane : public ::testing::Test {
       if (e.is_regular_file()) fs::copy_file(e.path(), issue_ / e.path().filename());
     }
     static int counter = 0;
-    socket_ = "qm-faults-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    socket_ = "qm-faults-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".0";
     WriteAll(dir_ / "tmux.conf", "set -g status off\nset -g default-terminal tmux-256color\n");
   }
 
@@ -135,7 +135,13 @@ class Pane : public ::testing::Test {
   }
 
   // A pane of sh in the issue's copy, its output recorded from the start.
+  // Each pane has a server of its own: a server told to end may still be
+  // there for a moment, and would take a new session with it.
   void Open(int cols = 80, int rows = 50) {
+    if (opens_++ > 0) {
+      Tmux("kill-server");
+      socket_ = socket_.substr(0, socket_.rfind('.')) + "." + std::to_string(opens_);
+    }
     Tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
          Quote(issue_.string()) + " sh");
     Tmux("pipe-pane -t t " + Quote("cat >> " + Quote((dir_ / "raw").string())));
@@ -252,6 +258,7 @@ class Pane : public ::testing::Test {
   std::string socket_;
   std::map<fs::path, uint64_t> sums_;
   int runs_ = 0;
+  int opens_ = 0;
 };
 
 }  // namespace faults

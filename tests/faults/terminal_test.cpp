@@ -75,7 +75,6 @@ TEST_F(Terminal, TooSmallForTheModeSaysSoAndRedrawsWhenEnlarged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    Tmux("kill-server");
     Open(c.cols, c.rows);
     Start(c.program);
     ASSERT_TRUE(WaitFor(c.notice));
@@ -96,7 +95,6 @@ TEST_F(Terminal, TooSmallForTheModeSaysSoAndRedrawsWhenEnlarged) {
 TEST_F(Terminal, WithoutColour) {
   for (const char* term : {"dumb", "vt100"}) {
     SCOPED_TRACE(term);
-    Tmux("kill-server");
     Open();
     Start("QMR1.DAT", std::string("LANG=C.UTF-8 TERM=") + term);
     ASSERT_TRUE(WaitFor("Information"));
