@@ -269,6 +269,42 @@ TEST_F(Terminal, APieceCannotTalkToTheTerminal) {
   EXPECT_EQ(Ended(), 0);
 }
 
+// Random bytes where the volume's text should be: whatever they hold, the
+// piece draws only inside its screen and the article shows glyphs.
+TEST_F(Terminal, ARandomDataFileSpeaksOnlyThroughTheScreen) {
+  std::string bytes(static_cast<size_t>(volume_QMR7::TextOff[0]) + 8192, '\0');
+  uint32_t x = 20261222;
+  for (char& c : bytes) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+    if (c == '\xFF' || c == '\xFA') c = '\x1b';  // long records, and many sequences
+  }
+  WriteAll(Issue() / "QMR7.DAT", bytes);
+  Open();
+  Start("QMR1.DAT");
+  ASSERT_TRUE(WaitFor("Information"));
+  const size_t from = Raw().size();
+  Key("Right");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("PRESS A KEY", true, 30000));
+  Key("x");
+  ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  Key("Left");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("Information", false));
+  Key("Escape");
+  ASSERT_TRUE(WaitFor("Information"));
+  const std::string sent = Raw().substr(from);
+  for (const char* bad : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x1b\\", "?1049",
+                          "\x1b"
+                          "c"})
+    EXPECT_EQ(sent.find(bad), std::string::npos)
+        << "\"" << bad + (bad[0] == 27) << "\" reached the terminal";
+  EXPECT_FALSE(HasUtf8C1(sent));
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+}
+
 TEST_F(Terminal, AnEndlessPieceStreamsInLittleMemoryAndAKeyStopsIt) {
   // 100 MB of art without an end marker.
   {
