@@ -41,6 +41,7 @@ std::atomic<int> g_unpointer_len{0};
 bool g_cursor_shapes = true;
 int g_wake[2] = {-1, -1};
 TerminalBackend* g_backend = nullptr;
+std::atomic<pid_t> g_child{0};  // the child program being waited for
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                  SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -135,6 +136,18 @@ void on_stop(int sig) {
 
 void on_fatal_signal(int sig) {
   const int saved_errno = errno;
+  // A child program running in the terminal ends with its parent, else it
+  // would go on as an orphan sharing the terminal with the shell. It gives
+  // the terminal back itself; a moment's wait lets it.
+  const pid_t child = g_child.load();
+  if (child > 0) {
+    const bool passes_on = sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT;
+    kill(child, passes_on ? sig : SIGTERM);
+    for (int i = 0; i < 100 && waitpid(child, nullptr, WNOHANG) == 0; ++i) {
+      struct timespec pause = {0, 10 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
   emergency_restore();
   errno = saved_errno;
   // The handler was reset on entry (SA_RESETHAND): this ends the process
@@ -460,6 +473,7 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
       (void)ignored;
       _exit(127);
     }
+    if (pid > 0) g_child = pid;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     close(report[1]);
     if (pid > 0) {
@@ -473,6 +487,7 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
       do {
         w = waitpid(pid, &status, 0);
       } while (w < 0 && errno == EINTR);
+      g_child = 0;
       if (n <= 0 && w == pid) {
         if (WIFEXITED(status)) {
           result = WEXITSTATUS(status);

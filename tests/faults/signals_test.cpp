@@ -73,6 +73,24 @@ TEST_F(Signals, SigtermInEveryScreenEndsTheProgramAndGivesTheTerminalBack) {
   }
 }
 
+// The section on screen is the opener's child: both end, and the shell is
+// not left sharing the terminal with an orphaned reader.
+TEST_F(Signals, SigtermToTheOpenerWhileASectionRunsEndsBoth) {
+  Open();
+  Start("opener");
+  ASSERT_TRUE(WaitFor("Choice:"));
+  Key("n");
+  ASSERT_TRUE(WaitFor(kLauncherRow));
+  Key("2");
+  const int reader = WaitForPid("QMR2.DAT");
+  ASSERT_TRUE(WaitFor(kLauncherRow, false));
+  Until([] { return false; }, 300);
+  Kill(WaitForPid("opener"), SIGTERM);
+  EXPECT_TRUE(Until([&] { return ::kill(reader, 0) != 0 || Zombie(reader); }, 3000))
+      << "the reader outlived the opener";
+  EXPECT_EQ(Ended(), 128 + SIGTERM);
+}
+
 TEST_F(Signals, SigtermToThePictureViewerBringsTheReaderBack) {
   Open();
   Start("QMR1.DAT");
