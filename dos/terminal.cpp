@@ -434,6 +434,10 @@ void TerminalBackend::wait(int timeout_ms) {
     } else if (in_index >= 0 && (fds[in_index].revents & (POLLIN | POLLHUP | POLLERR))) {
       if (!read_input(fed)) in_open_ = false;
     }
+    // A terminal that hung up gives no key again. The kernel's SIGHUP
+    // reaches only the foreground of the terminal's own session; any other
+    // program reading it would otherwise wait for ever.
+    if (!in_open_ && in_tty_) raise(SIGHUP);
     if (timeout_ms == 0) break;  // one look only
   }
   if (fed) idle_waits_ = 0;

@@ -116,6 +116,12 @@ class Pane : public ::testing::Test {
   void TearDown() override {
     if (socket_.empty()) return;
     Tmux("kill-server");
+    // A program that a failing test left without its terminal is ended here.
+    for (int pid : seen_) {
+      if (Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); }, 2000)) continue;
+      ADD_FAILURE() << "pid " << pid << " outlived its pane";
+      ::kill(pid, SIGKILL);
+    }
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -240,6 +246,7 @@ class Pane : public ::testing::Test {
     int pid = -1;
     Until([&] { return (pid = Pid(name)) > 0; });
     EXPECT_GT(pid, 0) << name << " is not running";
+    if (pid > 0) seen_.push_back(pid);
     return pid;
   }
   // Sends a signal and waits for the process to go.
@@ -259,6 +266,7 @@ class Pane : public ::testing::Test {
   std::map<fs::path, uint64_t> sums_;
   int runs_ = 0;
   int opens_ = 0;
+  std::vector<int> seen_;  // the programs' pids WaitForPid found
 };
 
 }  // namespace faults

@@ -132,6 +132,16 @@ TEST_F(Signals, HangupInTheMiddleOfAPiece) {
   Tmux("kill-pane -t t");
   EXPECT_TRUE(Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); }, 5000))
       << "the reader outlived its terminal";
+
+  // The same for a reader the hangup signal does not reach: one in a
+  // session of its own, which only finds the terminal gone.
+  Open();
+  Start("QMR1.DAT", "LANG=C.UTF-8 setsid -w");
+  ASSERT_TRUE(WaitFor("Information"));
+  const int alone = WaitForPid("QMR1.DAT");
+  Tmux("kill-server");
+  EXPECT_TRUE(Until([&] { return ::kill(alone, 0) != 0 || Zombie(alone); }, 5000))
+      << "the reader outlived its terminal";
 }
 
 TEST_F(Signals, AChildThatCrashesLeavesTheOpenerWorking) {
