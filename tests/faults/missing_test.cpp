@@ -180,5 +180,60 @@ INSTANTIATE_TEST_SUITE_P(EveryShippedFile, MissingFile, ::testing::ValuesIn(AllS
                            return name.substr(0, name.find('.'));
                          });
 
+// Shipped files present but damaged: the song and a picture, empty, cut
+// short and replaced by noise. Each program reports it in its own words and
+// goes on.
+using DamagedFile = Pane;
+
+TEST_F(DamagedFile, TheSongAndAPictureAreReportedAndTheVisitGoesOn) {
+  const std::string song = ReadAll(Issue() / "QMR23.DAT");
+  const std::string picture = ReadAll(Issue() / "QMR13.DAT");
+  auto noise = [](size_t n) {
+    std::string s(n, '\0');
+    uint32_t x = 7;
+    for (char& c : s) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 23);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string song, picture;
+  } cases[] = {
+      {"empty", "", ""},
+      // The song cut inside its patterns; cut in its sample data it still
+      // plays, shorter notes at the end.
+      {"cut short", song.substr(0, 1084 + 100), picture.substr(0, picture.size() / 2)},
+      {"noise", noise(song.size()), noise(picture.size())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(Issue() / "QMR23.DAT", c.song);
+    WriteAll(Issue() / "QMR13.DAT", c.picture);
+    Open();
+    Start("opener", "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy");
+    ASSERT_TRUE(WaitFor("Choice:"));
+    Key("y");
+    ASSERT_TRUE(WaitFor("press any key to continue"));
+    EXPECT_EQ(Row(1), "ERROR: OpenSong file is not a MOD file!");
+    Key("Space");
+    ASSERT_TRUE(WaitFor(kLauncherRow));
+    Key("1");
+    ASSERT_TRUE(WaitFor("VGA Artwork"));
+    Key("Left");
+    Key("Enter");
+    EXPECT_TRUE(WaitFor("QMR0.DAT: "));
+    EXPECT_TRUE(WaitFor("QMR13.DAT"));
+    ASSERT_TRUE(WaitFor("press any key to continue"));
+    Key("x");
+    ASSERT_TRUE(WaitFor("VGA Artwork"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor(kLauncherRow));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor(kLauncherRow, false));
+    Key("x");
+    ASSERT_TRUE(WaitFor(kFarewell));
+    EXPECT_EQ(Ended(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace faults
