@@ -62,6 +62,42 @@ TEST_F(Terminal, AStormOfResizesWhilePagingEndsInACorrectRedraw) {
   EXPECT_EQ(Ended(), 0);
 }
 
+TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
+  std::string piece;
+  const std::string line =
+      "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " + std::string(20, '\xB1') + "\r\n";
+  while (piece.size() < (8u << 20)) piece += line;
+  FirstPiece(Issue() / "QMR7.DAT", piece);
+  Open(80, 50);
+  Start("QMR1.DAT");
+  ASSERT_TRUE(WaitFor("Information"));
+  Key("Right");
+  Key("Enter");
+  ASSERT_TRUE(WaitFor("streams on"));
+  const int pid = WaitForPid("QMR1.DAT");
+  const int sizes[][2] = {{132, 43}, {40, 12}, {80, 25}, {200, 60}, {79, 24}, {81, 26}, {10, 5}};
+  for (int i = 0; i < 100; ++i) {
+    Tmux("resize-window -t t -x " + std::to_string(sizes[i % 7][0]) + " -y " +
+         std::to_string(sizes[i % 7][1]));
+  }
+  Tmux("resize-window -t t -x 80 -y 25");
+  ASSERT_TRUE(::kill(pid, 0) == 0 && !Zombie(pid)) << "the reader died in the storm";
+  Key("x");
+  ASSERT_TRUE(WaitFor("PRESS A KEY"));
+  const std::string prompt = Row(25);
+  const size_t at = prompt.find(".oO PRESS A KEY Oo.");
+  ASSERT_NE(at, std::string::npos) << prompt;
+  size_t column = 1;  // of the prompt's first cell, counting UTF-8 characters
+  for (size_t i = 0; i < at; ++i) column += (static_cast<unsigned char>(prompt[i]) & 0xC0) != 0x80;
+  EXPECT_EQ(column, 31u) << prompt;
+  EXPECT_EQ(Screen().find("needs an"), std::string::npos);
+  Tmux("resize-window -t t -x 80 -y 50");
+  Key("x");
+  ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+}
+
 TEST_F(Terminal, TooSmallForTheModeSaysSoAndRedrawsWhenEnlarged) {
   struct Case {
     const char* program;
