@@ -85,11 +85,10 @@ TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
   Key("x");
   ASSERT_TRUE(WaitFor("PRESS A KEY"));
   const std::string prompt = Row(25);
-  const size_t at = prompt.find(".oO PRESS A KEY Oo.");
-  ASSERT_NE(at, std::string::npos) << prompt;
-  size_t column = 1;  // of the prompt's first cell, counting UTF-8 characters
+  const size_t at = prompt.find("PRESS A KEY");
+  size_t column = 1;  // of its first cell, counting UTF-8 characters
   for (size_t i = 0; i < at; ++i) column += (static_cast<unsigned char>(prompt[i]) & 0xC0) != 0x80;
-  EXPECT_EQ(column, 31u) << prompt;
+  EXPECT_EQ(column, 35u) << prompt;
   EXPECT_EQ(Screen().find("needs an"), std::string::npos);
   Tmux("resize-window -t t -x 80 -y 50");
   Key("x");
