@@ -73,22 +73,41 @@ TEST_F(Signals, SigtermInEveryScreenEndsTheProgramAndGivesTheTerminalBack) {
   }
 }
 
-// The section on screen is the opener's child: both end, and the shell is
-// not left sharing the terminal with an orphaned reader.
-TEST_F(Signals, SigtermToTheOpenerWhileASectionRunsEndsBoth) {
-  Open();
-  Start("opener");
-  ASSERT_TRUE(WaitFor("Choice:"));
-  Key("n");
-  ASSERT_TRUE(WaitFor(kLauncherRow));
-  Key("2");
-  const int reader = WaitForPid("QMR2.DAT");
-  ASSERT_TRUE(WaitFor(kLauncherRow, false));
-  Until([] { return false; }, 300);
-  Kill(WaitForPid("opener"), SIGTERM);
-  EXPECT_TRUE(Until([&] { return ::kill(reader, 0) != 0 || Zombie(reader); }, 3000))
-      << "the reader outlived the opener";
-  EXPECT_EQ(Ended(), 128 + SIGTERM);
+// The screen is a child program's: the parent is told to end, and both
+// end, so the shell is not left sharing the terminal with an orphan.
+TEST_F(Signals, SigtermToAParentWhoseChildHasTheScreenEndsBoth) {
+  struct Case {
+    const char* parent;
+    const char* child;
+    std::function<void(Pane&)> reach;  // from the parent's start to the child's screen
+  } cases[] = {
+      {"opener", "QMR2.DAT",
+       [](Pane& p) {
+         ASSERT_TRUE(p.WaitFor("Choice:"));
+         p.Key("n");
+         ASSERT_TRUE(p.WaitFor(kLauncherRow));
+         p.Key("2");
+       }},
+      {"QMR1.DAT", "QMR0.DAT",
+       [](Pane& p) {
+         ASSERT_TRUE(p.WaitFor("VGA Artwork"));
+         p.Key("Left");
+         p.Key("Enter");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.child);
+    Open();
+    Start(c.parent);
+    c.reach(*this);
+    if (HasFatalFailure()) return;
+    const int child = WaitForPid(c.child);
+    Until([] { return false; }, 300);
+    Kill(WaitForPid(c.parent), SIGTERM);
+    EXPECT_TRUE(Until([&] { return ::kill(child, 0) != 0 || Zombie(child); }, 3000))
+        << c.child << " outlived " << c.parent;
+    EXPECT_EQ(Ended(), 128 + SIGTERM);
+  }
 }
 
 TEST_F(Signals, SigtermToThePictureViewerBringsTheReaderBack) {
