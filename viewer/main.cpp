@@ -1,8 +1,12 @@
 // QMR0.DAT: the picture viewer. Shows one GIF picture in the terminal as the named VGA
 // mode would, waits for a key or a click, and hands the terminal back in its text state.
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,23 @@ viewer::Environment ReadEnvironment() {
     if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
   return env;
+}
+
+// The block symbols are UTF-8: a terminal in another locale gets ASCII ones,
+// judged as the reader judges it.
+bool LocaleIsUtf8() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (loc != static_cast<locale_t>(0)) {
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0;
+    freelocale(loc);
+    return utf8;
+  }
+  // A locale the system does not have: judged by its name.
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return strcasestr(v, "utf-8") || strcasestr(v, "utf8");
+  }
+  return false;
 }
 
 int Complain(viewer::Terminal& term, const std::vector<std::string>& lines, int code) {
@@ -62,13 +83,14 @@ int main(int argc, char** argv) {
   if (term.IsTerminal() && viewer::NeedsQuery(env)) da1 = term.QueryAttributes(200);
   viewer::Output output = viewer::ChooseOutput(env, da1);
   viewer::Colours colours = viewer::ChooseColours(env);
+  const bool utf8 = LocaleIsUtf8();
   if (output == viewer::Output::kKitty) term.SetExtraCleanup("\x1b_Ga=d,d=A\x1b\\");
 
   for (;;) {
     viewer::TermGeometry geometry = term.Geometry();
     viewer::Placement where = viewer::FitPicture(picture.width, picture.height, options.mode,
                                                  geometry, viewer::UsableRows(geometry, output));
-    term.Write(viewer::RenderPicture(picture, where, geometry, output, colours));
+    term.Write(viewer::RenderPicture(picture, where, geometry, output, colours, utf8));
     if (term.WaitForKey() != viewer::Wake::kResize) break;
   }
   term.Leave();

@@ -55,7 +55,7 @@ int UsableRows(const TermGeometry& term, Output output) {
 }
 
 std::string RenderPicture(const Picture& picture, const Placement& where, const TermGeometry& term,
-                          Output output, Colours colours) {
+                          Output output, Colours colours, bool utf8) {
   // Black on the whole screen; 16 of the 256-colour cube is black whatever the theme.
   std::string out = "\x1b[0m\x1b[48;5;16m\x1b[H\x1b[2J";
   if (picture.width <= 0 || picture.height <= 0 || where.cols <= 0 || where.rows <= 0) {
@@ -80,7 +80,9 @@ std::string RenderPicture(const Picture& picture, const Placement& where, const 
   }
   Ref<ChafaSymbolMap> symbols(chafa_symbol_map_new());
   chafa_symbol_map_add_by_tags(
-      symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+      symbols.get(),
+      static_cast<ChafaSymbolTags>((utf8 ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII) |
+                                   CHAFA_SYMBOL_TAG_SPACE));
   chafa_symbol_map_remove_by_tags(
       symbols.get(),
       static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_INVERTED));
