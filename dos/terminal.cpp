@@ -300,6 +300,7 @@ void TerminalBackend::leave_modes() {
 
 void TerminalBackend::finish() {
   if (!started_) return;
+  flush_frame();
   std::string out;
   renderer_.leave(out);
   write_out(out);
@@ -333,8 +334,28 @@ void TerminalBackend::present(const Screen& screen) {
   // A program busy between its polls still gets a resize at its next frame.
   if (g_resized.exchange(false)) query_size();
   if (g_repaint.exchange(false)) renderer_.invalidate();
-  memcpy(last_cells_, screen.cells, sizeof last_cells_);
-  last_ = screen;
+  next_ = screen;
+  // A busy program (an ANSI piece streaming, a byte then a key test) would
+  // have a frame drawn for every byte; frames closer together than
+  // kFrameMs are merged, and the last one is sent before the program waits,
+  // runs a child or ends.
+  const uint64_t now = monotonic_ms();
+  if (now < next_frame_ms_) {
+    frame_pending_ = true;
+    return;
+  }
+  send_frame();
+  next_frame_ms_ = now + kFrameMs;
+}
+
+void TerminalBackend::flush_frame() {
+  if (frame_pending_) send_frame();
+}
+
+void TerminalBackend::send_frame() {
+  frame_pending_ = false;
+  memcpy(last_cells_, next_.cells, sizeof last_cells_);
+  last_ = next_;
   last_.cells = last_cells_;
   have_last_ = true;
   out_.clear();
@@ -374,11 +395,17 @@ void TerminalBackend::wait(int timeout_ms) {
   // (reading its data file up to an end marker). So an idle wait is never
   // endless: it lasts 1 ms, then twice as long each time the program stays
   // idle, up to a second. Input ends it at once whatever its length.
+  if (timeout_ms != 0) flush_frame();
   if (timeout_ms < 0) {
     timeout_ms = std::min(kLongestIdleWaitMs, 1 << std::min(idle_waits_, 10));
     ++idle_waits_;
   } else if (timeout_ms == 0) {
     idle_waits_ = 0;
+    // A busy program looks at its input after every byte it writes; the
+    // terminal is asked at most once a millisecond.
+    const uint64_t now = monotonic_ms();
+    if (now < next_look_ms_ && !decoder_.pending()) return;
+    next_look_ms_ = now + 1;
   }
   const uint64_t start = monotonic_ms();
   const uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : start + static_cast<uint64_t>(timeout_ms);
@@ -448,6 +475,7 @@ uint64_t TerminalBackend::now_ms() { return monotonic_ms(); }
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   if (!path || !*path || strchr(path, '/')) return -1;
   const std::string program = std::string("./") + path;
+  flush_frame();
 
   // The child finds the terminal as a shell would leave it.
   std::string out;

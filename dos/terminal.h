@@ -34,9 +34,10 @@ class TerminalBackend : public Backend {
 
  private:
   static constexpr int kLongestIdleWaitMs = 1000;
-  int idle_waits_ = 0;  // idle waits in a row without input
-  void enter_modes();   // raw mode and mouse reports
-  void leave_modes();   // the terminal modes as found
+  int idle_waits_ = 0;         // idle waits in a row without input
+  uint64_t next_look_ms_ = 0;  // a busy program's next look at the input
+  void enter_modes();          // raw mode and mouse reports
+  void leave_modes();          // the terminal modes as found
   void query_size();
   void write_out(const std::string& bytes);
   // Reads what stdin has and decodes it; false at its end.
@@ -56,6 +57,12 @@ class TerminalBackend : public Backend {
   uint16_t last_cells_[VIDEO_COLS * VIDEO_ROWS] = {};
   Screen last_{};
   bool have_last_ = false;
+  static constexpr uint64_t kFrameMs = 10;
+  uint64_t next_frame_ms_ = 0;  // before this, a frame waits to be merged
+  bool frame_pending_ = false;
+  Screen next_{};  // the frame to send: the machine's own cells
+  void send_frame();
+  void flush_frame();
 };
 
 }  // namespace dos

@@ -66,7 +66,9 @@ TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
   std::string piece;
   const std::string line =
       "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " + std::string(20, '\xB1') + "\r\n";
-  while (piece.size() < (8u << 20)) piece += line;
+  // Long enough to be still streaming when the storm is over: the reader
+  // streams a few megabytes a second.
+  while (piece.size() < (64u << 20)) piece += line;
   FirstPiece(Issue() / "QMR7.DAT", piece);
   Open(80, 50);
   Start("QMR1.DAT");
