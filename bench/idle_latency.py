@@ -12,6 +12,7 @@ the last byte of the change read back."""
 
 import argparse
 import os
+import shutil
 import sys
 import time
 
@@ -42,13 +43,18 @@ def start_loops(issue, env):
     up("launcher", [opener], [b"N"], rows=25, quiet=1.2)
     up("launcher + song", [opener], [b"Y"], rows=25, quiet=1.2)
     up("viewer", [viewer, "-SUPPRESS", "-Q", "-M", "640x480x256", "QMR13.DAT"], [])
+    # The peer: less, the terminal pager everybody has, on a long text.
+    less = shutil.which("less")
+    if less:
+        text = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+        up("peer: less", [less, text], [])
     return loops
 
 
 def idle_cpu(loops, seconds):
     # The back end's idle waits lengthen to a second after a few idle polls.
     time.sleep(2.0)
-    before = {n: (p.cpu_ns(), p.cpu_ticks()) for n, p in loops.items()}
+    before = {n: (p.cpu_by_task(), p.cpu_ticks()) for n, p in loops.items()}
     t0 = time.monotonic()
     end = t0 + seconds
     written = {n: 0 for n in loops}
@@ -59,7 +65,12 @@ def idle_cpu(loops, seconds):
     wall = time.monotonic() - t0
     rows = {}
     for n, p in loops.items():
-        ns, ticks = p.cpu_ns() - before[n][0], p.cpu_ticks() - before[n][1]
+        # Per thread, so that a thread ending in the window takes nothing
+        # off; its last share is lost, which utime + stime (all threads,
+        # ended ones included, in clock ticks) has.
+        now = p.cpu_by_task()
+        ns = sum(v - before[n][0].get(tid, 0) for tid, v in now.items())
+        ticks = p.cpu_ticks() - before[n][1]
         rows[n] = (100.0 * ns / 1e9 / wall, 100.0 * ticks / ptyrun.CLK_TCK / wall, written[n])
     return wall, rows
 
@@ -76,6 +87,7 @@ def main():
     # No sound device here is no reason to skip the song's cost: SDL's dummy
     # driver pulls the mix at the device's pace.
     env.setdefault("SDL_AUDIODRIVER", "dummy")
+    env["LESSHISTFILE"] = "-"
 
     loops = start_loops(issue, env)
     print(f"idle CPU, {args.seconds:.0f} s window, all loops at once (goal: under 0.5% of a core)")
@@ -105,6 +117,8 @@ def main():
 
     report("menu: highlight move", alternate(loops["menu"], [DOWN, UP]))
     report("pager: line step", alternate(loops["pager"], [DOWN, UP]))
+    if "peer: less" in loops:
+        report("peer: less line step", alternate(loops["peer: less"], [DOWN, UP]))
     report("launcher: bar move", alternate(loops["launcher"], [DOWN, UP]))
     report("launcher + song: bar move", alternate(loops["launcher + song"], [DOWN, UP]))
 

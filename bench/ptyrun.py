@@ -110,16 +110,19 @@ class Program:
         except OSError:
             return []
 
-    def cpu_ns(self):
-        """CPU time of all the process's threads, in nanoseconds."""
-        ns = 0
+    def cpu_by_task(self):
+        """CPU time of each of the process's threads, in nanoseconds."""
+        ns = {}
         for tid in self.tasks():
             try:
                 with open(f"/proc/{self.pid}/task/{tid}/schedstat") as f:
-                    ns += int(f.read().split()[0])
+                    ns[tid] = int(f.read().split()[0])
             except OSError:
                 pass
         return ns
+
+    def cpu_ns(self):
+        return sum(self.cpu_by_task().values())
 
     def cpu_ticks(self):
         """utime + stime of /proc/<pid>/stat, in clock ticks."""
@@ -134,16 +137,6 @@ class Program:
                     return int(line.split()[1])
         return 0
 
-    def children(self):
-        pids = []
-        for tid in self.tasks():
-            try:
-                with open(f"/proc/{self.pid}/task/{tid}/children") as f:
-                    pids += [int(p) for p in f.read().split()]
-            except OSError:
-                pass
-        return pids
-
     def close(self):
         if self.alive:
             try:
@@ -157,19 +150,6 @@ class Program:
         except ChildProcessError:
             pass
         os.close(self.fd)
-
-
-class Pid:
-    """The cost side of Program for a process the harness did not start (a
-    reader run by the opener)."""
-
-    def __init__(self, pid):
-        self.pid = pid
-
-    tasks = Program.tasks
-    cpu_ns = Program.cpu_ns
-    cpu_ticks = Program.cpu_ticks
-    status = Program.status
 
 
 def response(prog, keys, quiet=0.15, limit=5.0, until=None):

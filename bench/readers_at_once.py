@@ -5,14 +5,15 @@ each N: the CPU the readers take, and how long a key takes to be answered
 (key written to the last byte of the change read back). The harness, as the
 terminals would be, runs on the other cores.
 
-    bench/readers_at_once.py BUILD_DIR [--counts 10,25,50,100,200]
+    bench/readers_at_once.py BUILD_DIR [--counts 10,25,50,100,200,400,800,1600]
                               [--rate 2] [--seconds 8]
 
-Paging: every reader is in an article longer than its page and gets a line step (Down or
-Up) `rate` times a second, at random moments, for `seconds`. Goal: input
-answered within 50 ms."""
+Paging: every reader is in an article of at least 30 line steps and gets a
+line step (Down) `rate` times a second, at random moments, for `seconds`
+(30 at most). Goal: input answered within 50 ms."""
 
 import argparse
+import heapq
 import os
 import random
 import re
@@ -23,10 +24,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ptyrun  # noqa: E402
-from ptyrun import DOWN, ENTER, RIGHT, UP, percentile, response  # noqa: E402
+from ptyrun import DOWN, ENTER, RIGHT, percentile, response  # noqa: E402
 
 BUILDS = ["QMR1.DAT", "QMR2.DAT", "QMR3.DAT", "QMR4.DAT", "QMR5.DAT", "QMR6.DAT", "QMR21.DAT"]
 CORES = {0, 1}
+STEPS = 30  # line steps a reader gets at most
 VOLUMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reader", "volumes")
 
 
@@ -51,30 +53,36 @@ def open_article(p, where):
 
 
 def pageable_article(issue, build, env):
-    """The first article of a build longer than its page, so that Down and
-    Up always change the screen."""
+    """The first article of a build that takes STEPS line steps down, each
+    changing the screen. Only Down is sent, so that two keys read at once
+    still change it (a Down and an Up would cancel out and show nothing)."""
     for where in articles(build):
         p = ptyrun.Program([os.path.join(issue, build)], issue, env=env)
         p.settle(0.5)
         open_article(p, where)
-        moved = response(p, DOWN)[2] > 0 and response(p, UP)[2] > 0
+        moved = all(response(p, DOWN, quiet=0.05)[2] > 0 for _ in range(STEPS))
         ptyrun.close_all([p])
         if moved:
             return where
-    raise SystemExit(f"{build}: no article longer than a page")
+    raise SystemExit(f"{build}: no article of {STEPS} line steps")
 
 
 class Poller:
-    """poll(2) over many ptys (select stops at 1024 descriptors)."""
+    """epoll over many ptys: select stops at 1024 descriptors, and poll's
+    cost grows with their number, which would time the harness."""
 
     def __init__(self, progs):
         self.fds = {p.fd: p for p in progs}
-        self.poll = select.poll()
+        self.epoll = select.epoll()
         for fd in self.fds:
-            self.poll.register(fd, select.POLLIN)
+            self.epoll.register(fd, select.EPOLLIN)
 
     def ready(self, seconds):
-        return [self.fds[fd] for fd, _ in self.poll.poll(max(0, int(seconds * 1000)))]
+        events = self.epoll.poll(max(0.0, seconds), maxevents=len(self.fds))
+        return [self.fds[fd] for fd, _ in events]
+
+    def close(self):
+        self.epoll.close()
 
 
 def drain_all(progs, seconds):
@@ -83,20 +91,27 @@ def drain_all(progs, seconds):
     while True:
         left = end - time.monotonic()
         if left <= 0:
-            return
+            break
         for p in poller.ready(left):
             p.read_now()
+    poller.close()
 
 
-def settle_all(progs, quiet=0.5, limit=60.0):
-    """Until none of them has written for `quiet` seconds."""
+def settle_all(progs, quiet=0.5, limit=60.0, since=None, at_least=0):
+    """Until none of them has written for `quiet` seconds, and each has
+    written `at_least` bytes more than its count in `since`: a reader slowed
+    by the others may be late with a whole screen, and a key that comes while
+    it opens an article is dropped with the typeahead."""
     poller = Poller(progs)
     end = time.monotonic() + limit
     last = time.monotonic()
-    while time.monotonic() < end and time.monotonic() - last < quiet:
+    behind = lambda: any(p.total - (since[i] if since else 0) < at_least
+                         for i, p in enumerate(progs))
+    while time.monotonic() < end and (time.monotonic() - last < quiet or behind()):
         for p in poller.ready(quiet):
             if p.read_now()[0]:
                 last = time.monotonic()
+    poller.close()
 
 
 def cpu(progs):
@@ -106,47 +121,72 @@ def cpu(progs):
 def load(progs, rate, seconds, keys):
     """Keys at random moments, `rate` a second per reader; each key's answer
     timed from its write to the last byte that follows it within a quiet
-    20 ms (one frame is one write, so in practice its one read)."""
-    fds = {p.fd: p for p in progs}
+    20 ms (one frame is one write, so in practice its one read). A key with
+    nothing back in 2 s is lost."""
     poller = Poller(progs)
     now = time.monotonic()
     end = now + seconds
-    next_key = {p.fd: now + random.random() / rate for p in progs}
-    pending = {}  # fd -> (time written, last byte time or None)
+    due = [(now + random.random() / rate, i) for i in range(len(progs))]
+    heapq.heapify(due)
+    pending = {}  # index -> [time written, time of the last byte or None]
     answers, lost = [], 0
-    step = {p.fd: 0 for p in progs}
+    silent = []  # (reader, its byte count) at each lost key
+    step = [0] * len(progs)
+    # A reader's next key waits 100 ms after its last answer, so that a late
+    # part of one answer is not taken for the next.
+    answered = [0.0] * len(progs)
+    index = {p.fd: i for i, p in enumerate(progs)}
     while True:
         now = time.monotonic()
         if now >= end and not pending:
             break
-        for fd, t in list(next_key.items()):
-            if now >= t and fd not in pending and now < end:
-                p = fds[fd]
-                k = keys[step[fd] % len(keys)]
-                step[fd] += 1
-                pending[fd] = (p.send(k), None)
-                next_key[fd] = now + random.expovariate(rate)
+        while due and due[0][0] <= now:
+            t, i = heapq.heappop(due)
+            if now < end:
+                if i not in pending and now - answered[i] > 0.1 and step[i] < STEPS:
+                    pending[i] = [progs[i].send(keys[step[i] % len(keys)]), None]
+                    step[i] += 1
+                heapq.heappush(due, (now + random.expovariate(rate), i))
         # A key is answered once its output has come and gone quiet.
-        for fd, (t0, last) in list(pending.items()):
+        for i, (t0, last) in list(pending.items()):
             if last is not None and now - last > 0.02:
                 answers.append((last - t0) * 1000)
-                del pending[fd]
+                answered[i] = now
+                del pending[i]
             elif last is None and now - t0 > 2.0:
                 lost += 1
-                del pending[fd]
-        wait = min([t for t in next_key.values()] + [now + 0.005]) - now
-        for p in poller.ready(min(wait, 0.005)):
-            fd = p.fd
+                if os.environ.get("BENCH_VERBOSE"):
+                    print(f"  no answer: reader {i} ({progs[i].name}), key {step[i]}, "
+                          f"{t0 - (end - seconds):.2f} s in, alive {progs[i].alive}", flush=True)
+                    silent.append((i, progs[i].total))
+                    try:
+                        pid = progs[i].pid
+                        with open(f"/proc/{pid}/wchan") as f:
+                            wchan = f.read()
+                        with open(f"/proc/{pid}/syscall") as f:
+                            sc = f.read().split()[:3]
+                        print(f"  wchan {wchan} syscall {sc} cpu {progs[i].cpu_ns()}", flush=True)
+                    except OSError:
+                        pass
+                del pending[i]
+        wait = min(due[0][0] - now if due else 0.005, 0.005)
+        for p in poller.ready(wait):
             data, t = p.read_now()
-            if data and fd in pending:
-                pending[fd] = (pending[fd][0], t)
+            i = index[p.fd]
+            if data and i in pending:
+                pending[i][1] = t
+    poller.close()
+    if silent:
+        drain_all(progs, 1.0)
+        for i, total in silent:
+            print(f"  reader {i} wrote {progs[i].total - total} bytes after it", flush=True)
     return answers, lost
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
-    ap.add_argument("--counts", default="10,25,50,100,200")
+    ap.add_argument("--counts", default="10,25,50,100,200,400,800,1600")
     ap.add_argument("--rate", type=float, default=2.0)
     ap.add_argument("--seconds", type=float, default=8.0)
     args = ap.parse_args()
@@ -162,7 +202,7 @@ def main():
     where = {b: pageable_article(issue, b, env) for b in BUILDS}
 
     print(f"readers on CPUs {sorted(CORES)}, the harness on the others; "
-          f"paging: {args.rate:g} line steps a second per reader, {args.seconds:g} s")
+          f"paging: {args.rate:g} line steps down a second per reader, {args.seconds:g} s")
     print(f"{'readers':>7} {'idle CPU %':>10} {'paging CPU %':>12} {'keys':>6} {'lost':>5} "
           f"{'median ms':>9} {'p99 ms':>7} {'max ms':>7} {'RSS MB':>7}  within 50 ms")
     for n in [int(c) for c in args.counts.split(",")]:
@@ -172,21 +212,22 @@ def main():
                                         env=env, cpus=CORES))
             if i % 10 == 9:
                 drain_all(progs, 0.05)
-        settle_all(progs, quiet=1.0)
+        settle_all(progs, quiet=1.0, at_least=5000)
         # Idle: in the menu, their waits grown to a second.
         drain_all(progs, 2.0)
         c0, t0 = cpu(progs), time.monotonic()
         drain_all(progs, 3.0)
         idle = 100.0 * (cpu(progs) - c0) / 1e9 / (time.monotonic() - t0)
         # Into an article longer than a page, then paging.
+        since = [p.total for p in progs]
         for i, p in enumerate(progs):
             menu, item = where[BUILDS[i % len(BUILDS)]]
             for keys in [RIGHT] * (menu - 1) + [DOWN] * (item - 1) + [ENTER]:
                 p.send(keys)
                 drain_all(progs, 0.002)
-        settle_all(progs, quiet=1.0)
+        settle_all(progs, quiet=1.0, since=since, at_least=2000)
         c0, t0 = cpu(progs), time.monotonic()
-        answers, lost = load(progs, args.rate, args.seconds, [DOWN, UP])
+        answers, lost = load(progs, args.rate, args.seconds, [DOWN])
         paging = 100.0 * (cpu(progs) - c0) / 1e9 / (time.monotonic() - t0)
         rss = sum(p.status("VmRSS") for p in progs) / 1024.0
         ok = answers and lost == 0 and max(answers) <= 50.0

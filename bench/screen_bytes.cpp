@@ -5,9 +5,11 @@
 // keys. Both sides are fed the same states in the same order; ncurses gets
 // each state's changed cells through mvadd_wch with the same colours (pairs
 // of the same xterm-256 indices) and one refresh per state, writing to a
-// file, whose growth is the count. Each side's set-up bytes are left out.
+// file, whose growth is the count. ncurses's set-up and first clear are left
+// out; our first frame's clear is counted.
 //
-// bench_screen_bytes   (run from anywhere: it reads the shipped issue files)
+// bench_screen_bytes [NAME]   (only the changes whose name starts with NAME;
+//                              run from anywhere: it reads the shipped files)
 #include <unistd.h>
 
 #include <algorithm>
