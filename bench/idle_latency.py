@@ -12,6 +12,7 @@ the last byte of the change read back."""
 
 import argparse
 import os
+import re
 import shutil
 import sys
 import time
@@ -19,6 +20,26 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ptyrun  # noqa: E402
 from ptyrun import DOWN, ENTER, RIGHT, UP, percentile, response  # noqa: E402
+
+
+VOLUMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reader", "volumes")
+
+
+def box_frames(volume="QMR7"):
+    """Frames of each menu's growing box in a build: the box grows a cell a
+    frame from the centre, to half its longest item sideways and to one row
+    an item downwards, so max(longest // 2, items - 1), and one at least."""
+    with open(os.path.join(VOLUMES, volume + ".h")) as f:
+        text = f.read()
+    counts = [int(n) for n in re.search(r"NumSelect\[MENUS\] = \{([^}]*)\}", text)
+              .group(1).split(",")]
+    table = text[text.index("SELStrings[MENUS][8]"):]
+    rows = re.findall(r"\{((?:\s*\"[^\"]*\",?)+)\s*\}", table[:table.index("};")])
+    frames = []
+    for n, row in zip(counts, rows):
+        longest = max(len(item) for item in re.findall(r"\"([^\"]*)\"", row)[:n])
+        frames.append(max(1, longest // 2, n - 1))
+    return frames
 
 
 def start_loops(issue, env):
@@ -122,18 +143,23 @@ def main():
     report("launcher: bar move", alternate(loops["launcher"], [DOWN, UP]))
     report("launcher + song: bar move", alternate(loops["launcher + song"], [DOWN, UP]))
 
-    # A menu change: the erase at once, then 150 ms, then a frame every 8 ms.
-    firsts, beyond, totals = [], [], []
+    # A menu change: the erase at once, then 150 ms, then a frame every 8 ms
+    # (the reader of the first volume, starting at its first menu).
+    frames = box_frames("QMR7")
+    firsts, beyond, totals, slack = [], [], [], []
     for i in range(max(3, args.samples // 4)):
         first, last, n, arrivals = response(loops["menu"], RIGHT, quiet=0.4)
-        waits = 150 + 8 * (len(arrivals) - 2)
+        n_frames = frames[(i + 1) % len(frames)]
+        waits = 150 + 8 * n_frames
         firsts.append(first)
         totals.append(last)
         beyond.append(last - waits)
+        slack.append((last - waits) / (1 + n_frames))
     print(f"{'menu change: the erase':34} {percentile(firsts, 50):8.2f} "
           f"{percentile(firsts, 90):8.2f} {max(firsts):8.2f} {0:8.0f} {max(firsts):8.2f}")
     print(f"{'menu change: the whole box':34} {percentile(totals, 50):8.2f} "
-          f"{percentile(totals, 90):8.2f} {max(totals):8.2f} {'150+8n':>8} {max(beyond):8.2f}")
+          f"{percentile(totals, 90):8.2f} {max(totals):8.2f} {'150+8n':>8} {max(beyond):8.2f}"
+          f"   ({max(slack):.2f} a wait)")
 
     # The prompt looks at the keyboard once every four 100 ms steps; the key
     # brings the menu back (a mode switch: a clear screen).
