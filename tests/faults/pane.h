@@ -17,31 +17,20 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/tmux_session.h"
+
 namespace faults {
 
 namespace fs = std::filesystem;
 
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-inline std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+using qmtest::run_command;
+using qmtest::shell_quote;
 
 inline std::string ReadAll(const fs::path& path) {
   std::ifstream f(path, std::ios::binary);
@@ -99,7 +88,7 @@ inline bool HasUtf8C1(const std::string& raw) {
 class Pane : public ::testing::Test {
  public:
   void SetUp() override {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
     char tmpl[] = "/tmp/qm-faults-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -108,13 +97,11 @@ class Pane : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(QM_ISSUE_DIR)) {
       if (e.is_regular_file()) fs::copy_file(e.path(), issue_ / e.path().filename());
     }
-    static int counter = 0;
-    socket_ = "qm-faults-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".0";
-    WriteAll(dir_ / "tmux.conf", "set -g status off\nset -g default-terminal tmux-256color\n");
+    session_ = std::make_unique<qmtest::TmuxSession>();
   }
 
   void TearDown() override {
-    if (socket_.empty()) return;
+    if (!session_) return;
     Tmux("kill-server");
     // A program that a failing test left without its terminal is ended here.
     for (int pid : seen_) {
@@ -126,10 +113,7 @@ class Pane : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  std::string Tmux(const std::string& args) {
-    return Shell("tmux -L " + socket_ + " -f " + Quote((dir_ / "tmux.conf").string()) + " " + args +
-                 " 2>/dev/null");
-  }
+  std::string Tmux(const std::string& args) { return session_->tmux(args); }
 
   // The copy of the issue the programs run in.
   const fs::path& Issue() const { return issue_; }
@@ -144,13 +128,10 @@ class Pane : public ::testing::Test {
   // Each pane has a server of its own: a server told to end may still be
   // there for a moment, and would take a new session with it.
   void Open(int cols = 80, int rows = 50) {
-    if (opens_++ > 0) {
-      Tmux("kill-server");
-      socket_ = socket_.substr(0, socket_.rfind('.')) + "." + std::to_string(opens_);
-    }
+    if (opens_++ > 0) session_->restart();
     Tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
-         Quote(issue_.string()) + " sh");
-    Tmux("pipe-pane -t t " + Quote("cat >> " + Quote((dir_ / "raw").string())));
+         shell_quote(issue_.string()) + " sh");
+    Tmux("pipe-pane -t t " + shell_quote("cat >> " + shell_quote((dir_ / "raw").string())));
     Type("PS1='$ '; clear");
   }
 
@@ -161,7 +142,7 @@ class Pane : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(issue_)) sums_[e.path()] = Checksum(e.path());
     ++runs_;
     const std::string n = std::to_string(runs_);
-    const std::string d = Quote(dir_.string());
+    const std::string d = shell_quote(dir_.string());
     Type("stty -g > " + d + "/before" + n + "; " + env + " ./" + program + "; echo $? > " + d +
          "/exit" + n + "; stty -g > " + d + "/after" + n + "; echo ended" + n);
   }
@@ -186,21 +167,11 @@ class Pane : public ::testing::Test {
     return std::atoi(ReadAll(dir_ / ("exit" + n)).c_str());
   }
 
-  void Type(const std::string& text) {
-    Tmux("send-keys -t t -l " + Quote(text));
-    Tmux("send-keys -t t Enter");
-  }
-  void Key(const std::string& names) { Tmux("send-keys -t t " + names); }
-  std::string Screen(bool colours = false) {
-    return Tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : ""));
-  }
+  void Type(const std::string& text) { session_->type(text); }
+  void Key(const std::string& names) { session_->key(names); }
+  std::string Screen(bool colours = false) { return session_->screen(colours); }
   // Row n (1-based) of the pane, trailing blanks cut.
-  std::string Row(int n) {
-    std::istringstream in(Screen());
-    std::string line;
-    for (int i = 0; i < n && std::getline(in, line);) ++i;
-    return line.erase(line.find_last_not_of(' ') + 1);
-  }
+  std::string Row(int n) { return session_->row(n); }
   // Everything the pane was sent so far.
   std::string Raw() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -237,7 +208,7 @@ class Pane : public ::testing::Test {
       if (pid != std::atoi(Tmux("display -p -t t '#{pane_pid}'").c_str()) &&
           ReadAll("/proc/" + std::to_string(pid) + "/comm") == name.substr(0, 15) + "\n")
         return pid;
-      std::istringstream kids(Shell("pgrep -P " + std::to_string(pid)));
+      std::istringstream kids(run_command("pgrep -P " + std::to_string(pid)));
       for (std::string k; kids >> k;) todo.push_back(k);
     }
     return -1;
@@ -262,7 +233,7 @@ class Pane : public ::testing::Test {
   }
 
   fs::path dir_, issue_;
-  std::string socket_;
+  std::unique_ptr<qmtest::TmuxSession> session_;
   std::map<fs::path, uint64_t> sums_;
   int runs_ = 0;
   int opens_ = 0;

@@ -380,9 +380,9 @@ TEST_F(Terminal, ProgramsRunOnlyFromTheIssueDirectoryByTheirExactName) {
   const fs::path bin = dir_ / "bin";
   fs::create_directory(bin);
   for (const char* name : {"QMR1.DAT", "QMR2.DAT", "QMR0.DAT"})
-    Script(bin / name, "touch " + Quote((dir_ / (std::string("decoy-") + name)).string()));
+    Script(bin / name, "touch " + shell_quote((dir_ / (std::string("decoy-") + name)).string()));
   Remove("QMR1.DAT");
-  Script(Issue() / "QMR2.DAT", "touch " + Quote((dir_ / "local-QMR2.DAT").string()));
+  Script(Issue() / "QMR2.DAT", "touch " + shell_quote((dir_ / "local-QMR2.DAT").string()));
   Open();
   Start("opener", "LANG=C.UTF-8 PATH=" + bin.string() + ":$PATH");
   ASSERT_TRUE(WaitFor("Choice:"));

@@ -45,7 +45,7 @@ class TmuxSession {
     char dir[] = "/tmp/qm-tmux-XXXXXX";
     if (mkdtemp(dir)) dir_ = dir;
     static int counter = 0;
-    socket_ = "qm-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    socket_ = "qm-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".0";
     std::ofstream(dir_ / "tmux.conf")
         << "set -g status off\nset -g default-terminal tmux-256color\n";
   }
@@ -58,6 +58,14 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   const fs::path& dir() const { return dir_; }
+
+  // Ends the server and moves to a fresh one: a server told to end may
+  // still be there for a moment, and would take a new session with it.
+  void restart() {
+    tmux("kill-server");
+    static int generation = 0;
+    socket_ = socket_.substr(0, socket_.rfind('.')) + "." + std::to_string(++generation);
+  }
 
   std::string tmux(const std::string& args) {
     return run_command("tmux -L " + socket_ + " -f " + shell_quote((dir_ / "tmux.conf").string()) +
