@@ -206,11 +206,13 @@ bool term_is(const char* name) {
   return t && strcmp(t, name) == 0;
 }
 
-uint64_t monotonic_ms() {
+uint64_t monotonic_us() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
 }
+
+uint64_t monotonic_ms() { return monotonic_us() / 1000; }
 
 class FeedSink : public InputSink {
  public:
@@ -422,11 +424,20 @@ void TerminalBackend::wait(int timeout_ms) {
     if (fed || (now >= deadline && timeout_ms != 0)) break;
     // A look that starts a millisecond late must not wait at all, let alone
     // without end.
-    int t = deadline == UINT64_MAX ? -1 : deadline > now ? static_cast<int>(deadline - now) : 0;
+    // Counted in microseconds to the millisecond the deadline names: a
+    // wait in whole milliseconds would end up to one late each time, and an
+    // animation of many short delays would run that much slow.
+    const uint64_t now_us = monotonic_us();
+    auto until = [now_us](uint64_t ms) -> int64_t {
+      return ms * 1000 > now_us ? static_cast<int64_t>(ms * 1000 - now_us) : 0;
+    };
+    int64_t t = deadline == UINT64_MAX ? -1 : until(deadline);
     if (decoder_.pending()) {
-      const int esc = static_cast<int>(esc_deadline_ > now ? esc_deadline_ - now : 0);
+      const int64_t esc = until(esc_deadline_);
       if (t < 0 || esc < t) t = esc;
     }
+    const struct timespec span = {static_cast<time_t>(t / 1000000),
+                                  static_cast<long>(t % 1000000) * 1000};
     struct pollfd fds[2];
     int nfds = 0;
     int in_index = -1, wake_index = -1;
@@ -438,7 +449,7 @@ void TerminalBackend::wait(int timeout_ms) {
       wake_index = nfds;
       fds[nfds++] = {g_wake[0], POLLIN, 0};
     }
-    int r = ::poll(fds, static_cast<nfds_t>(nfds), t);
+    int r = ::ppoll(fds, static_cast<nfds_t>(nfds), t < 0 ? nullptr : &span, nullptr);
     if (r < 0) {
       if (errno == EINTR) continue;
       break;
