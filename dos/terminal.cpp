@@ -328,14 +328,30 @@ void TerminalBackend::query_size() {
   renderer_.set_terminal_size(0, 0);
 }
 
+void TerminalBackend::resized() {
+  query_size();
+  settle_ms_ = monotonic_ms() + kSettleMs;
+}
+
+void TerminalBackend::settle() {
+  // A terminal applies a resize when it gets to it, and output written in
+  // between may land on the old size: once the resizing has stopped, the
+  // whole screen is drawn once more.
+  if (settle_ms_ == 0 || monotonic_ms() < settle_ms_) return;
+  settle_ms_ = 0;
+  query_size();
+  renderer_.invalidate();
+}
+
 void TerminalBackend::write_out(const std::string& bytes) {
   if (!bytes.empty()) raw_write(bytes.data(), bytes.size());
 }
 
 void TerminalBackend::present(const Screen& screen) {
   // A program busy between its polls still gets a resize at its next frame.
-  if (g_resized.exchange(false)) query_size();
+  if (g_resized.exchange(false)) resized();
   if (g_repaint.exchange(false)) renderer_.invalidate();
+  settle();
   next_ = screen;
   // A busy program (an ANSI piece streaming, a byte then a key test) would
   // have a frame drawn for every byte; frames closer together than
@@ -401,6 +417,11 @@ void TerminalBackend::wait(int timeout_ms) {
   if (timeout_ms < 0) {
     timeout_ms = std::min(kLongestIdleWaitMs, 1 << std::min(idle_waits_, 10));
     ++idle_waits_;
+    // An idle program polls again when the screen is to be drawn once more.
+    if (settle_ms_ != 0) {
+      const uint64_t now = monotonic_ms();
+      timeout_ms = settle_ms_ > now ? std::min<int>(timeout_ms, int(settle_ms_ - now)) : 1;
+    }
   } else if (timeout_ms == 0) {
     idle_waits_ = 0;
     // A busy program looks at its input after every byte it writes; the
@@ -459,13 +480,15 @@ void TerminalBackend::wait(int timeout_ms) {
       while (::read(g_wake[0], drain, sizeof drain) > 0) {
       }
       g_resized = false;
-      query_size();
+      resized();
       if (g_repaint.exchange(false)) renderer_.invalidate();
       if (have_last_) {
         out_.clear();
         renderer_.frame(last_, out_);
         write_out(out_);
       }
+      // Back to the program, whose next poll comes after the resizing.
+      break;
     }
     if (in_index >= 0 && (fds[in_index].revents & POLLNVAL)) {
       in_open_ = false;

@@ -63,6 +63,11 @@ class TerminalBackend : public Backend {
   Screen next_{};  // the frame to send: the machine's own cells
   void send_frame();
   void flush_frame();
+  // After a resize, the whole screen once more when the resizing has stopped.
+  static constexpr uint64_t kSettleMs = 100;
+  uint64_t settle_ms_ = 0;
+  void resized();
+  void settle();
 };
 
 }  // namespace dos
