@@ -147,24 +147,13 @@ int cputs(const char* s) {
 }
 
 int cprintf(const char* fmt, ...) {
-  char small[512];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(small, sizeof small, fmt, ap);
+  const std::string text = dos::vformat(fmt, ap);
   va_end(ap);
-  if (n < 0) return n;
-  const char* text = small;
-  std::vector<char> big;
-  if (size_t(n) >= sizeof small) {
-    big.resize(size_t(n) + 1);
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    text = big.data();
-  }
   Machine& m = machine();
-  for (int i = 0; i < n; ++i) dos::put_byte(m, uint8_t(text[i]));
-  return n;
+  for (char c : text) dos::put_byte(m, uint8_t(c));
+  return int(text.size());
 }
 
 void _setcursortype(int shape) {

@@ -3,6 +3,7 @@
 #include "dos/machine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace dos {
@@ -102,6 +103,23 @@ void feed_mouse_px(int x, int y, int buttons) {
   d.x = std::clamp(x, d.xmin, d.xmax);
   d.y = std::clamp(y, d.ymin, d.ymax);
   d.buttons = buttons & 7;
+}
+
+std::string vformat(const char* fmt, va_list ap) {
+  char small[512];
+  va_list again;
+  va_copy(again, ap);
+  const int n = std::vsnprintf(small, sizeof small, fmt, ap);
+  std::string out;
+  if (n >= 0 && size_t(n) < sizeof small) {
+    out.assign(small, size_t(n));
+  } else if (n >= 0) {
+    out.resize(size_t(n) + 1);
+    std::vsnprintf(out.data(), out.size(), fmt, again);
+    out.resize(size_t(n));
+  }
+  va_end(again);
+  return out;
 }
 
 }  // namespace dos

@@ -3,8 +3,10 @@
 // programs see it only through the service headers.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "dos/ansi.h"
 #include "dos/backend.h"
@@ -61,6 +63,9 @@ struct Machine {
 };
 
 Machine& machine();
+
+// printf formatting into a string, whatever its length; empty on a bad format.
+std::string vformat(const char* fmt, va_list ap);
 
 // Back to the state a program starts in: mode 3, a blank screen in the
 // start-up attribute, cursor home, empty keyboard, mouse driver reset.

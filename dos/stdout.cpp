@@ -37,20 +37,10 @@ int stdout_puts(const char* s) {
 }
 
 int stdout_printf(const char* fmt, ...) {
-  char small[512];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(small, sizeof small, fmt, ap);
+  const std::string text = dos::vformat(fmt, ap);
   va_end(ap);
-  if (n < 0) return n;
-  if (size_t(n) < sizeof small) {
-    stdout_write(small, size_t(n));
-    return n;
-  }
-  std::vector<char> big(size_t(n) + 1);
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  stdout_write(big.data(), size_t(n));
-  return n;
+  stdout_write(text.data(), text.size());
+  return int(text.size());
 }

@@ -13,6 +13,26 @@ constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
 constexpr uint8_t kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83;
 constexpr uint8_t kF1 = 59, kF11 = 133, kF12 = 134;
 constexpr uint8_t kShiftTab = 15, kCtrlAt = 3, kAltBackspace = 14, kAltEnter = 28;
+
+// The cursor keys, the same final byte after CSI and after SS3.
+int cursor_key(uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    default:
+      return -1;
+  }
+}
 constexpr uint8_t kAltBracket = 26, kAltO = 24;
 
 // The scan code of the key a character sits on, as Alt with it reports:
@@ -290,25 +310,11 @@ void InputDecoder::dispatch_csi(uint8_t f, InputSink& sink) {
   }
   // Replies to queries (?, >, =) are no keys.
   if (n > 0 && (p[0] < '0' || p[0] > ';')) return;
+  if (const int scan = cursor_key(f); scan >= 0) {
+    sink.extended(static_cast<uint8_t>(scan));
+    return;
+  }
   switch (f) {
-    case 'A':
-      sink.extended(kUp);
-      return;
-    case 'B':
-      sink.extended(kDown);
-      return;
-    case 'C':
-      sink.extended(kRight);
-      return;
-    case 'D':
-      sink.extended(kLeft);
-      return;
-    case 'H':
-      sink.extended(kHome);
-      return;
-    case 'F':
-      sink.extended(kEnd);
-      return;
     case 'Z':
       sink.extended(kShiftTab);
       return;
@@ -380,25 +386,11 @@ void InputDecoder::dispatch_csi(uint8_t f, InputSink& sink) {
 }
 
 void InputDecoder::dispatch_ss3(uint8_t f, InputSink& sink) {
+  if (const int scan = cursor_key(f); scan >= 0) {
+    sink.extended(static_cast<uint8_t>(scan));
+    return;
+  }
   switch (f) {
-    case 'A':
-      sink.extended(kUp);
-      return;
-    case 'B':
-      sink.extended(kDown);
-      return;
-    case 'C':
-      sink.extended(kRight);
-      return;
-    case 'D':
-      sink.extended(kLeft);
-      return;
-    case 'H':
-      sink.extended(kHome);
-      return;
-    case 'F':
-      sink.extended(kEnd);
-      return;
     case 'P':
     case 'Q':
     case 'R':
