@@ -8,9 +8,6 @@
 namespace faults {
 namespace {
 
-const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
-const std::string kFarewell = "Thanks for checking out QMR#6";
-
 // What one build of the reader looks like from outside. Its texts are code
 // page 437; the pane shows them in UTF-8, so they are matched by their
 // leading ASCII.
@@ -75,13 +72,6 @@ class MissingFile : public Pane, public ::testing::WithParamInterface<Missing> {
   }
   void BackToMenuOne(std::pair<int, int> item) {
     for (int m = 1; m < item.first; ++m) Key("Left");
-  }
-  void LeaveOpener() {
-    Key("Escape");
-    ASSERT_TRUE(WaitFor(kLauncherRow, false));
-    Key("x");
-    ASSERT_TRUE(WaitFor(kFarewell));
-    EXPECT_EQ(Ended(), 0);
   }
   void LeaveReader() {
     Key("Escape");
@@ -227,11 +217,7 @@ TEST_F(DamagedFile, TheSongAndAPictureAreReportedAndTheVisitGoesOn) {
     ASSERT_TRUE(WaitFor("VGA Artwork"));
     Key("Escape");
     ASSERT_TRUE(WaitFor(kLauncherRow));
-    Key("Escape");
-    ASSERT_TRUE(WaitFor(kLauncherRow, false));
-    Key("x");
-    ASSERT_TRUE(WaitFor(kFarewell));
-    EXPECT_EQ(Ended(), 0);
+    LeaveOpener();
   }
 }
 

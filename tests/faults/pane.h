@@ -29,6 +29,10 @@ namespace faults {
 
 namespace fs = std::filesystem;
 
+// What the opener shows: its first launcher row and the start of its farewell.
+inline const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
+inline const std::string kFarewell = "Thanks for checking out QMR#6";
+
 using qmtest::run_command;
 using qmtest::shell_quote;
 
@@ -165,6 +169,16 @@ class Pane : public ::testing::Test {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(issue_)) ++files;
     EXPECT_EQ(files, sums_.size()) << "a file appeared in the issue's directory";
     return std::atoi(ReadAll(dir_ / ("exit" + n)).c_str());
+  }
+
+  // Esc in the opener's launcher, a key on the closing screen, the farewell,
+  // and the end checks with exit code 0.
+  void LeaveOpener() {
+    Key("Escape");
+    ASSERT_TRUE(WaitFor(kLauncherRow, false));
+    Key("x");
+    ASSERT_TRUE(WaitFor(kFarewell));
+    EXPECT_EQ(Ended(), 0);
   }
 
   void Type(const std::string& text) { session_->type(text); }

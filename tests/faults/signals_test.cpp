@@ -7,9 +7,6 @@
 namespace faults {
 namespace {
 
-const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
-const std::string kFarewell = "Thanks for checking out QMR#6";
-
 // The first piece of the QMR7 volume (its second menu's first item) made an
 // ANSI record of `bytes` bytes with no end marker: it streams until a key.
 void EndlessPiece(const fs::path& datafile, size_t bytes) {
@@ -179,11 +176,7 @@ TEST_F(Signals, AChildThatCrashesLeavesTheOpenerWorking) {
     ASSERT_TRUE(WaitFor(kLauncherRow));
     EXPECT_TRUE(WaitFor("crashed here", false)) << "the launcher is drawn whole again";
   }
-  Key("Escape");
-  ASSERT_TRUE(WaitFor(kLauncherRow, false));
-  Key("x");
-  ASSERT_TRUE(WaitFor(kFarewell));
-  EXPECT_EQ(Ended(), 0);
+  LeaveOpener();
 }
 
 }  // namespace

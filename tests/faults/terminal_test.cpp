@@ -7,9 +7,6 @@
 namespace faults {
 namespace {
 
-const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
-const std::string kFarewell = "Thanks for checking out QMR#6";
-
 // Replaces the QMR7 volume's first piece (menu 2, item 1) with `piece` and,
 // given one, its editorial (menu 1, item 1, a later record) with `article`;
 // the other records after the piece are cut off, which no test here reads.
@@ -392,11 +389,7 @@ TEST_F(Terminal, ProgramsRunOnlyFromTheIssueDirectoryByTheirExactName) {
   Key("2");
   ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "local-QMR2.DAT"); }));
   ASSERT_TRUE(WaitFor(kLauncherRow));
-  Key("Escape");
-  ASSERT_TRUE(WaitFor(kLauncherRow, false));
-  Key("x");
-  ASSERT_TRUE(WaitFor(kFarewell));
-  EXPECT_EQ(Ended(), 0);
+  LeaveOpener();
   for (const char* name : {"QMR1.DAT", "QMR2.DAT", "QMR0.DAT"})
     EXPECT_FALSE(fs::exists(dir_ / (std::string("decoy-") + name))) << name << " from the PATH ran";
 }
