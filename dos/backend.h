@@ -50,6 +50,8 @@ void feed_extended(uint8_t scan);  // 0 then scan
 void feed_mouse(int col, int row, int buttons);
 // Pointer in driver coordinates (8 per cell).
 void feed_mouse_px(int x, int y, int buttons);
+// The buttons down that the program has not read since they were pressed.
+int mouse_unread();
 
 // Installs a back end for the program's run and resets the machine: mode 3, a
 // blank screen in the given start-up attribute (the colours under the DOS

@@ -102,8 +102,11 @@ void feed_mouse_px(int x, int y, int buttons) {
   // The pointer never leaves the range the program set.
   d.x = std::clamp(x, d.xmin, d.xmax);
   d.y = std::clamp(y, d.ymin, d.ymax);
+  d.unread = (d.unread | (buttons & ~d.buttons)) & buttons & 7;
   d.buttons = buttons & 7;
 }
+
+int mouse_unread() { return machine().mouse.unread; }
 
 std::string vformat(const char* fmt, va_list ap) {
   char small[512];

@@ -28,6 +28,7 @@ struct MouseDriver {
   int x = 0, y = 0;
   int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
   int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int unread = 0;   // buttons down that the program has not read since pressed
 };
 
 // What a poll compares with the previous poll to tell an idle program from a

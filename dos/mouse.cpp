@@ -10,6 +10,7 @@ namespace dos {
 void mouse_reset(Machine& m) {
   MouseDriver& d = m.mouse;
   d.counter = -1;
+  d.unread = 0;
   d.xmin = 0;
   d.xmax = VIDEO_COLS * 8 - 1;
   d.ymin = 0;
@@ -53,6 +54,7 @@ void intr(int intno, REGPACK* regs) {
     case 3:
       dos::poll();
       regs->r_bx = uint16_t(d.buttons);
+      d.unread = 0;
       regs->r_cx = uint16_t(d.x);
       regs->r_dx = uint16_t(d.y);
       break;

@@ -216,6 +216,7 @@ uint64_t monotonic_ms() { return monotonic_us() / 1000; }
 
 class FeedSink : public InputSink {
  public:
+  FeedSink(TerminalBackend::Click& click, uint64_t click_ms) : click_(click), click_ms_(click_ms) {}
   void key(uint8_t byte) override {
     feed_key(byte);
     fed = true;
@@ -225,10 +226,26 @@ class FeedSink : public InputSink {
     fed = true;
   }
   void mouse(int col, int row, int buttons) override {
-    feed_mouse(col, row, buttons);
     fed = true;
+    // Behind a held release, later reports wait too, the last one standing
+    // for them all.
+    const bool unread_release = (mouse_unread() & ~buttons) != 0;
+    if (click_.held || (unread_release && monotonic_ms() < click_.press_ms + click_ms_)) {
+      click_.held = true;
+      click_.col = col;
+      click_.row = row;
+      click_.buttons = buttons;
+      return;
+    }
+    const int before = mouse_unread();
+    feed_mouse(col, row, buttons);
+    if ((mouse_unread() & ~before) != 0) click_.press_ms = monotonic_ms();
   }
   bool fed = false;
+
+ private:
+  TerminalBackend::Click& click_;
+  const uint64_t click_ms_;
 };
 
 Renderer::Options renderer_options(bool utf8) {
@@ -394,7 +411,7 @@ bool TerminalBackend::read_input(bool& fed) {
   do {
     n = ::read(STDIN_FILENO, buf, sizeof buf);
   } while (n < 0 && errno == EINTR);
-  FeedSink sink;
+  FeedSink sink(click_, kClickMs);
   if (n <= 0) {
     if (n < 0 && errno == EAGAIN) return true;
     decoder_.expire(sink);
@@ -407,6 +424,14 @@ bool TerminalBackend::read_input(bool& fed) {
   return true;
 }
 
+bool TerminalBackend::release_click() {
+  if (!click_.held) return false;
+  if (mouse_unread() != 0 && monotonic_ms() < click_.press_ms + kClickMs) return false;
+  click_.held = false;
+  feed_mouse(click_.col, click_.row, click_.buttons);
+  return true;
+}
+
 void TerminalBackend::wait(int timeout_ms) {
   // A program is judged idle when it polls twice with nothing changed in
   // between, but it may have been busy with work the machine cannot see
@@ -414,6 +439,10 @@ void TerminalBackend::wait(int timeout_ms) {
   // endless: it lasts 1 ms, then twice as long each time the program stays
   // idle, up to a second. Input ends it at once whatever its length.
   if (timeout_ms != 0) flush_frame();
+  if (release_click()) {
+    idle_waits_ = 0;
+    return;
+  }
   if (timeout_ms < 0) {
     timeout_ms = std::min(kLongestIdleWaitMs, 1 << std::min(idle_waits_, 10));
     ++idle_waits_;
@@ -431,12 +460,14 @@ void TerminalBackend::wait(int timeout_ms) {
     next_look_ms_ = now + 1;
   }
   const uint64_t start = monotonic_ms();
-  const uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : start + static_cast<uint64_t>(timeout_ms);
+  uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : start + static_cast<uint64_t>(timeout_ms);
+  // A held release is let go at its time even while the program waits.
+  if (click_.held && timeout_ms != 0) deadline = std::min(deadline, click_.press_ms + kClickMs);
   bool fed = false;
   for (;;) {
     const uint64_t now = monotonic_ms();
     if (decoder_.pending() && now >= esc_deadline_) {
-      FeedSink sink;
+      FeedSink sink(click_, kClickMs);
       decoder_.expire(sink);
       fed = fed || sink.fed;
     }

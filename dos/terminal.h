@@ -34,6 +34,24 @@ class TerminalBackend : public Backend {
 
  private:
   static constexpr int kLongestIdleWaitMs = 1000;
+  // A click whose press and release come in together, or before the program
+  // has read the buttons, would be gone before the program looks: the
+  // release waits until the program has read the press once, or kClickMs
+  // from the press, about as long as a finger holds a button.
+  static constexpr uint64_t kClickMs = 150;
+
+ public:
+  struct Click {
+    uint64_t press_ms = 0;  // when the last press was fed
+    bool held = false;      // a release waits
+    int col = 0, row = 0, buttons = 0;
+  };
+
+ private:
+  Click click_;
+  // Feeds the held release once its press was read or its time is up;
+  // true when it did.
+  bool release_click();
   int idle_waits_ = 0;         // idle waits in a row without input
   uint64_t next_look_ms_ = 0;  // a busy program's next look at the input
   void enter_modes();          // raw mode and mouse reports

@@ -82,13 +82,22 @@ TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
   Tmux("resize-window -t t -x 80 -y 25");
   ASSERT_TRUE(::kill(pid, 0) == 0 && !Zombie(pid)) << "the reader died in the storm";
   Key("x");
-  ASSERT_TRUE(WaitFor("PRESS A KEY"));
-  const std::string prompt = Row(25);
-  const size_t at = prompt.find("PRESS A KEY");
-  size_t column = 1;  // of its first cell, counting UTF-8 characters
-  for (size_t i = 0; i < at; ++i) column += (static_cast<unsigned char>(prompt[i]) & 0xC0) != 0x80;
-  EXPECT_EQ(column, 35u) << prompt;
-  EXPECT_EQ(Screen().find("needs an"), std::string::npos);
+  // Column of the prompt's first cell on row 25, counting UTF-8 characters;
+  // 0 while it is not there. The pane applies a resize when it gets to it and
+  // output written before may land at an older size: the prompt may show
+  // elsewhere, or the notice of a small size a moment late, until the whole
+  // screen is drawn again once resizing stops.
+  const auto column = [&] {
+    const std::string row = Row(25);
+    const size_t at = row.find("PRESS A KEY");
+    if (at == std::string::npos) return size_t{0};
+    size_t c = 1;
+    for (size_t i = 0; i < at; ++i) c += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+    return c;
+  };
+  EXPECT_TRUE(Until([&] {
+    return column() == 35 && Screen().find("needs an") == std::string::npos;
+  })) << Screen();
   Tmux("resize-window -t t -x 80 -y 50");
   Key("x");
   ASSERT_TRUE(WaitFor("by Cinder/QM"));

@@ -149,6 +149,9 @@ TEST_F(Tmux, MouseClickPointerAndWheel) {
   ASSERT_TRUE(wait_for("#3 click 12,6 buttons 2"));
   bytes("\x1b[<2;12;6m");
   ASSERT_TRUE(wait_for("#4 click 12,6 buttons 0"));
+  // Press and release in one write: the program still reads the press once.
+  bytes("\x1b[<0;20;8M\x1b[<0;20;8m");
+  ASSERT_TRUE(wait_for("#6 click 20,8 buttons 0"));
   // The pointer is the cell under it with its colours inverted: black on
   // light grey where the screen is blank.
   bytes("\x1b[<35;30;7M");
@@ -158,9 +161,9 @@ TEST_F(Tmux, MouseClickPointerAndWheel) {
   }
   EXPECT_NE(row(screen(true), 7).find("48;2;170;170;170"), std::string::npos) << screen(true);
   bytes("\x1b[<64;30;7M");
-  EXPECT_TRUE(wait_for("#5 key 0 72"));
+  EXPECT_TRUE(wait_for("#7 key 0 72"));
   bytes("\x1b[<65;30;7M");
-  EXPECT_TRUE(wait_for("#6 key 0 80"));
+  EXPECT_TRUE(wait_for("#8 key 0 80"));
 }
 
 TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
