@@ -56,7 +56,10 @@ TEST(Visit, TheOverviewsTypicalVisit) {
   ASSERT_TRUE(s.wait_for("press"));
   s.key("x");
   EXPECT_EQ(0, s.exit_code());
-  EXPECT_EQ("Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!", s.row(1));
+  const std::string farewell = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
+  // The shell notes the exit at once; the pane may show the last bytes later.
+  ASSERT_TRUE(s.wait_for(farewell));
+  EXPECT_EQ(farewell, s.row(1));
   std::istringstream rest(s.screen());
   std::string line;
   std::getline(rest, line);

@@ -48,6 +48,9 @@ class OpenerInTmux : public ::testing::Test {
     ASSERT_TRUE(wait_for(kLauncherRow, false));
     key("x");
     EXPECT_EQ(0, exit_code());
+    // The shell notes the exit at once; the pane may take a moment more to
+    // show the last bytes the opener wrote.
+    ASSERT_TRUE(wait_for(kFarewell));
     EXPECT_EQ(kFarewell, row(1));
     std::istringstream in(screen());
     std::string line;

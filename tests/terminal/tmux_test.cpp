@@ -2,6 +2,7 @@
 // and mouse reports go in with send-keys, and capture-pane shows what the
 // terminal holds (with -e, its colours). Skipped where tmux is missing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,13 +188,17 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
     // Something in colour, the cursor hidden: all of it must be undone.
     keys("z");
     ASSERT_TRUE(wait_for("key 122"));
+    const int pid = demo_pid();
+    ASSERT_GT(pid, 0);
     if (c.key) {
       keys(c.key);
     } else {
-      const int pid = demo_pid();
-      ASSERT_GT(pid, 0);
       std::system(("kill -" + std::string(c.signal) + " " + std::to_string(pid)).c_str());
     }
+    // What is typed while the demo still runs would be the demo's input.
+    for (int i = 0; i < 400 && ::kill(pid, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_NE(::kill(pid, 0), 0) << c.name << ": the demo did not end";
     type("stty -g > " + shell_quote(dir_ + "/" + after) + "; echo plain-" + c.name);
     ASSERT_TRUE(wait_for_file(after)) << c.name;
     EXPECT_EQ(read_file(dir_ + "/" + before), read_file(dir_ + "/" + after)) << c.name;
