@@ -158,9 +158,15 @@ class Pane : public ::testing::Test {
     const fs::path after = dir_ / ("after" + n);
     if (!WaitForFile(after)) return -1;
     EXPECT_EQ(ReadAll(dir_ / ("before" + n)), ReadAll(after)) << "stty settings changed";
-    EXPECT_EQ(Tmux("display -p -t t '#{cursor_flag} #{mouse_any_flag} #{mouse_button_flag} "
-                   "#{mouse_standard_flag} #{mouse_sgr_flag} #{keypad_cursor_flag}'"),
-              "1 0 0 0 0 0\n")
+    // The shell goes on at once; the pane may take a moment more to read the
+    // program's last bytes.
+    const auto flags = [&] {
+      return Tmux(
+          "display -p -t t '#{cursor_flag} #{mouse_any_flag} #{mouse_button_flag} "
+          "#{mouse_standard_flag} #{mouse_sgr_flag} #{keypad_cursor_flag}'");
+    };
+    Until([&] { return flags() == "1 0 0 0 0 0\n"; }, 3000);
+    EXPECT_EQ(flags(), "1 0 0 0 0 0\n")
         << "cursor shown, no mouse reporting, cursor keys in normal mode";
     for (const auto& [path, sum] : sums_) {
       EXPECT_TRUE(fs::exists(path) && Checksum(path) == sum) << path << " changed";
