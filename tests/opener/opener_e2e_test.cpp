@@ -109,7 +109,7 @@ TEST_F(OpenerInTmux, WithYesAndNoAudioDeviceTheVisitGoesOnSilently) {
     ASSERT_TRUE(wait_for(kLauncherRow));
     EXPECT_EQ(std::string::npos, screen().find("ERROR")) << screen();
     leave();
-    tmux("kill-server");
+    session_->restart();
     fs::remove_all(where);
     fs::remove(dir_ / "exit");
   }
