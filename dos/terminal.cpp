@@ -214,9 +214,23 @@ uint64_t monotonic_us() {
 
 uint64_t monotonic_ms() { return monotonic_us() / 1000; }
 
+// A click whose press and release come in together, or before the program
+// has read the buttons, would be gone before the program looks: the release
+// waits until the program has read the press once, or kClickMs from the
+// press, about as long as a finger holds a button.
+constexpr uint64_t kClickMs = 150;
+
+uint64_t click_due(const HeldClick& click) { return click.press_ms + kClickMs; }
+
+// Whether a report with these buttons must wait: it lets go of a button
+// the program has not seen down, and the press is recent.
+bool must_wait(const HeldClick& click, int buttons) {
+  return (mouse_unread() & ~buttons) != 0 && monotonic_ms() < click_due(click);
+}
+
 class FeedSink : public InputSink {
  public:
-  FeedSink(TerminalBackend::Click& click, uint64_t click_ms) : click_(click), click_ms_(click_ms) {}
+  explicit FeedSink(HeldClick& click) : click_(click) {}
   void key(uint8_t byte) override {
     feed_key(byte);
     fed = true;
@@ -229,8 +243,7 @@ class FeedSink : public InputSink {
     fed = true;
     // Behind a held release, later reports wait too, the last one standing
     // for them all.
-    const bool unread_release = (mouse_unread() & ~buttons) != 0;
-    if (click_.held || (unread_release && monotonic_ms() < click_.press_ms + click_ms_)) {
+    if (click_.held || must_wait(click_, buttons)) {
       click_.held = true;
       click_.col = col;
       click_.row = row;
@@ -244,8 +257,7 @@ class FeedSink : public InputSink {
   bool fed = false;
 
  private:
-  TerminalBackend::Click& click_;
-  const uint64_t click_ms_;
+  HeldClick& click_;
 };
 
 Renderer::Options renderer_options(bool utf8) {
@@ -411,7 +423,7 @@ bool TerminalBackend::read_input(bool& fed) {
   do {
     n = ::read(STDIN_FILENO, buf, sizeof buf);
   } while (n < 0 && errno == EINTR);
-  FeedSink sink(click_, kClickMs);
+  FeedSink sink(click_);
   if (n <= 0) {
     if (n < 0 && errno == EAGAIN) return true;
     decoder_.expire(sink);
@@ -426,7 +438,7 @@ bool TerminalBackend::read_input(bool& fed) {
 
 bool TerminalBackend::release_click() {
   if (!click_.held) return false;
-  if (mouse_unread() != 0 && monotonic_ms() < click_.press_ms + kClickMs) return false;
+  if (must_wait(click_, click_.buttons)) return false;
   click_.held = false;
   feed_mouse(click_.col, click_.row, click_.buttons);
   return true;
@@ -462,12 +474,12 @@ void TerminalBackend::wait(int timeout_ms) {
   const uint64_t start = monotonic_ms();
   uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : start + static_cast<uint64_t>(timeout_ms);
   // A held release is let go at its time even while the program waits.
-  if (click_.held && timeout_ms != 0) deadline = std::min(deadline, click_.press_ms + kClickMs);
+  if (click_.held && timeout_ms != 0) deadline = std::min(deadline, click_due(click_));
   bool fed = false;
   for (;;) {
     const uint64_t now = monotonic_ms();
     if (decoder_.pending() && now >= esc_deadline_) {
-      FeedSink sink(click_, kClickMs);
+      FeedSink sink(click_);
       decoder_.expire(sink);
       fed = fed || sink.fed;
     }

@@ -11,6 +11,13 @@
 
 namespace dos {
 
+// A mouse report held back so that the program sees a click's press.
+struct HeldClick {
+  uint64_t press_ms = 0;  // when the last press was fed
+  bool held = false;      // a report waits
+  int col = 0, row = 0, buttons = 0;
+};
+
 class TerminalBackend : public Backend {
  public:
   TerminalBackend();
@@ -34,21 +41,7 @@ class TerminalBackend : public Backend {
 
  private:
   static constexpr int kLongestIdleWaitMs = 1000;
-  // A click whose press and release come in together, or before the program
-  // has read the buttons, would be gone before the program looks: the
-  // release waits until the program has read the press once, or kClickMs
-  // from the press, about as long as a finger holds a button.
-  static constexpr uint64_t kClickMs = 150;
-
- public:
-  struct Click {
-    uint64_t press_ms = 0;  // when the last press was fed
-    bool held = false;      // a release waits
-    int col = 0, row = 0, buttons = 0;
-  };
-
- private:
-  Click click_;
+  HeldClick click_;
   // Feeds the held release once its press was read or its time is up;
   // true when it did.
   bool release_click();

@@ -20,8 +20,6 @@ void PutAt(int col, int row, int color, const char* text) {
   cprintf("%s", text);
 }
 
-bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
-
 }  // namespace
 
 void ShowAAscii() {
@@ -67,19 +65,8 @@ int16_t ShowAscii() {
     HighRes();
   HideMouse();
 
-  const bool reached =
-      dfp && article >= 1 && article <= MENUS * 8 &&
-      std::fseek(dfp, static_cast<int32_t>(TextOff[article - 1]) + 1, SEEK_SET) == 0;
-  if (!reached) {
-    DrawMainMenu();
-    gotoxy(1, 1);
-    textcolor(140);
-    textbackground(0);
-    cprintf("ERROR: ");
-    textcolor(12);
-    cprintf("cannot find ascii!\n");
-    textcolor(15);
-    ShowMouse();
+  if (!SeekArticle()) {
+    ReportMissingItem("ascii");
     return -1;
   }
 

@@ -22,8 +22,6 @@ constexpr int PAGESTEP = 16;
 constexpr int TEXTTOP = 5;  // screen row of a page's first line
 constexpr uint16_t TEXTATTR = 0x0F;
 
-bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
-
 // Reads the stream a byte at a time; once the file has ended every later
 // field reads as empty, whatever the stream would give after its end.
 class RecordReader {
@@ -49,12 +47,6 @@ void ReadField(RecordReader& in, uint8_t (&field)[31]) {
   int stored = 0;
   for (int c = in.Next(); c >= 0; c = in.Next())
     if (stored < 31) field[stored++] = static_cast<uint8_t>(c);
-}
-
-bool SeekArticle() {
-  if (!dfp || article < 1 || article > MENUS * 8) return false;
-  const int32_t where = static_cast<int32_t>(TextOff[article - 1]) + 1;
-  return std::fseek(dfp, where, SEEK_SET) == 0;
 }
 
 void ComputePercent() {
@@ -159,6 +151,26 @@ void WriteHeaderField(const uint8_t (&field)[31], int row) {
 
 }  // namespace
 
+bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
+
+bool SeekArticle() {
+  if (!dfp || article < 1 || article > MENUS * 8) return false;
+  const int32_t where = static_cast<int32_t>(TextOff[article - 1]) + 1;
+  return std::fseek(dfp, where, SEEK_SET) == 0;
+}
+
+void ReportMissingItem(const char* what) {
+  DrawMainMenu();
+  gotoxy(1, 1);
+  textcolor(140);
+  textbackground(0);
+  cprintf("ERROR: ");
+  textcolor(12);
+  cprintf("cannot find %s!\n", what);
+  textcolor(15);
+  ShowMouse();
+}
+
 void ClearBuffer() {
   for (auto& line : Buffer)
     for (auto& cell : line) cell = ' ';
@@ -171,15 +183,7 @@ int16_t ReadInArticle() {
   ClearBuffer();
   if (!SeekArticle()) {
     HideMouse();
-    DrawMainMenu();
-    gotoxy(1, 1);
-    textcolor(140);
-    textbackground(0);
-    cprintf("ERROR: ");
-    textcolor(12);
-    cprintf("cannot find article!\n");
-    textcolor(15);
-    ShowMouse();
+    ReportMissingItem("article");
     return -1;
   }
 

@@ -51,6 +51,13 @@ extern uint8_t Author[31];
 extern int16_t lastline;
 extern int16_t currentline;
 extern int32_t percent;
+// A record's fields end at either marker byte.
+bool IsEndMarker(int c);
+// Moves the data file to the current article's record; false when there is
+// no file or no such record.
+bool SeekArticle();
+// "ERROR: cannot find <what>!" over the main menu, the pointer shown again.
+void ReportMissingItem(const char* what);
 void ShowArticle();
 int16_t ReadInArticle();
 void ClearBuffer();
