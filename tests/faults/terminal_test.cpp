@@ -27,7 +27,24 @@ size_t NonAscii(const std::string& raw) {
   return n;
 }
 
-using Terminal = Pane;
+class Terminal : public Pane {
+ public:
+  // From QMR1's menu: the first logo up to its prompt and away, then the
+  // editorial and back to the menu.
+  void PieceThenArticle(int prompt_ms = 10000) {
+    Key("Right");
+    ASSERT_TRUE(WaitFor("by Cinder/QM"));
+    Key("Enter");
+    ASSERT_TRUE(WaitFor("PRESS A KEY", true, prompt_ms));
+    Key("x");
+    ASSERT_TRUE(WaitFor("by Cinder/QM"));
+    Key("Left");
+    Key("Enter");
+    ASSERT_TRUE(WaitFor("Information", false));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("Information"));
+  }
+};
 
 TEST_F(Terminal, AStormOfResizesWhilePagingEndsInACorrectRedraw) {
   Open(80, 25);
@@ -141,17 +158,7 @@ TEST_F(Terminal, WithoutColour) {
     Open();
     Start("QMR1.DAT", std::string("LANG=C.UTF-8 TERM=") + term);
     ASSERT_TRUE(WaitFor("Information"));
-    Key("Right");
-    ASSERT_TRUE(WaitFor("by Cinder/QM"));
-    Key("Enter");
-    ASSERT_TRUE(WaitFor("PRESS A KEY"));
-    Key("x");
-    ASSERT_TRUE(WaitFor("by Cinder/QM"));
-    Key("Left");
-    Key("Enter");
-    ASSERT_TRUE(WaitFor("Information", false));
-    Key("Escape");
-    ASSERT_TRUE(WaitFor("Information"));
+    ASSERT_NO_FATAL_FAILURE(PieceThenArticle());
     Key("Escape");
     EXPECT_EQ(Ended(), 0);
   }
@@ -326,16 +333,7 @@ TEST_F(Terminal, ARandomDataFileSpeaksOnlyThroughTheScreen) {
   Start("QMR1.DAT");
   ASSERT_TRUE(WaitFor("Information"));
   const size_t from = Raw().size();
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("PRESS A KEY", true, 30000));
-  Key("x");
-  ASSERT_TRUE(WaitFor("by Cinder/QM"));
-  Key("Left");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("Information", false));
-  Key("Escape");
-  ASSERT_TRUE(WaitFor("Information"));
+  ASSERT_NO_FATAL_FAILURE(PieceThenArticle(30000));
   const std::string sent = Raw().substr(from);
   for (const char* bad : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x1b\\", "?1049",
                           "\x1b"
