@@ -162,8 +162,10 @@ class WebBackend : public Backend {
 
   int spawn(const char* path, const char* const argv[]) override {
     flush();
+    // The child finds the screen as a shell would leave it.
     std::string out;
     renderer_.leave(out);
+    out += kMouseOff;
     write(out);
     const int rc = qm_host_spawn(path, argv);
     // The child had the screen: all of it is drawn again, in this

@@ -20,8 +20,6 @@ set(QM_WEB_LINK
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_ES6 -sENVIRONMENT=web
     -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS
     -sTOTAL_STACK=1048576)
-add_compile_options(-O2)
-add_link_options(-O2)
 
 foreach(dir dos mouse screens minimod reader opener viewer web)
   add_subdirectory(${dir})
