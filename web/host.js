@@ -129,9 +129,11 @@ function write(bytes) {
   term.write(bytes, () => { stats.lastWrite = performance.now(); });
 }
 
+// A new text mode: the frame that follows repaints every cell, so bytes of
+// the old mode still queued cannot leave anything behind.
 function setRows(rows) {
-  // The resize takes its place among the bytes already written.
-  term.write(new Uint8Array(0), () => { term.resize(80, rows); fit(); });
+  term.resize(80, rows);
+  fit();
 }
 
 // Runs one program to its end; resolves with its exit code. The modules
@@ -141,12 +143,11 @@ async function run(name, args) {
   try {
     make = await factory(name);
   } catch (e) {
-    showNotice(`The program ${name} could not be loaded (${e.message || e}). ` +
-      'Check the connection and start again.');
+    failedToLoad(name, e);
     return -1;
   }
   return new Promise(resolve => {
-    let done = false;
+    let done = false, started = false;
     const finish = code => { if (!done) { done = true; resolve(code); } };
     const host = { write, setRows, hasInput: () => input.chunks.length > 0, take, wait: waitInput,
       yieldToPage, spawn, exited: finish, song, picture };
@@ -154,17 +155,29 @@ async function run(name, args) {
       qmHost: host, thisProgram: name, arguments: args.slice(1),
       preRun: [m => populate(m.FS)],
       print: t => console.log(`${name}: ${t}`), printErr: t => console.warn(`${name}: ${t}`),
+      onRuntimeInitialized: () => { started = true; },
       onExit: finish,
-      // A program that fails ends as a crashed one does natively.
-      onAbort: what => { console.error(`${name} aborted: ${what}`); finish(134); },
+      // A program that fails ends as a crashed one does natively; one that
+      // never started could not be run at all.
+      onAbort: what => {
+        console.error(`${name} aborted: ${what}`);
+        if (!started) failedToLoad(name, what);
+        finish(started ? 134 : -1);
+      },
     }).catch(e => {
-      showNotice(`The program ${name} could not be started (${e.message || e}).`);
+      failedToLoad(name, e);
       finish(-1);
     });
   });
 }
 
+function failedToLoad(name, why) {
+  showNotice(`The program ${name} could not be loaded (${why?.message || why}). ` +
+    'Check the connection, then start again.');
+}
+
 async function spawn(name, args) {
+  window.quillmoor.spawns.push({ name, args });
   if (!issue.programs.includes(name)) return -1;
   return run(name, args.length ? args : [name]);
 }
@@ -252,7 +265,7 @@ function showNotice(text) {
 document.getElementById('again').addEventListener('click', () => location.reload());
 
 // What tests and the benchmarks read: the screen and the page's figures.
-window.quillmoor = { term, stats, song, picture, issue, state: 'loading' };
+window.quillmoor = { term, stats, song, picture, issue, spawns: [], state: 'loading' };
 
 async function visit() {
   fit();

@@ -113,6 +113,13 @@ export class Visit {
     }, col, row);
   }
 
+  // Every cell of a row (1-based) as cell() gives it.
+  async cells(row) {
+    const out = [];
+    for (let x = 1; x <= 80; x++) out.push(await this.cell(x, row));
+    return out;
+  }
+
   async waitFor(text, present = true, ms = 10000) {
     const end = Date.now() + ms;
     while (Date.now() < end) {
