@@ -257,10 +257,12 @@ function placePicture() {
   pictureEl.style.top = `${(innerHeight - screenH) / 2}px`;
 }
 
-function showNotice(text) {
+// A notice over the foot of the screen. Only the end of the visit takes the
+// keyboard from the screen; a fault's notice leaves the visit going.
+function showNotice(text, ended = false) {
   noticeText.textContent = text;
   noticeEl.hidden = false;
-  document.getElementById('again').focus();
+  if (ended) document.getElementById('again').focus();
 }
 document.getElementById('again').addEventListener('click', () => location.reload());
 
@@ -273,7 +275,7 @@ async function visit() {
   try {
     await loadIssue();
   } catch (e) {
-    showNotice(`The issue's files could not be loaded (${e.message || e}).`);
+    showNotice(`The issue's files could not be loaded (${e.message || e}).`, true);
     window.quillmoor.state = 'failed';
     return;
   }
@@ -284,7 +286,7 @@ async function visit() {
   window.quillmoor.exitCode = code;
   if (noticeEl.hidden) {
     // The farewell stays on the screen; the page says what happened.
-    setTimeout(() => showNotice('The visit has ended. Thanks for reading Issue Six.'), 1500);
+    setTimeout(() => showNotice('The visit has ended. Thanks for reading Issue Six.', true), 1500);
   }
 }
 visit();
