@@ -185,9 +185,7 @@ class WebBackend : public Backend {
   unsigned long far_free() override {
     return static_cast<unsigned long>(emscripten_get_heap_max() - emscripten_get_heap_size());
   }
-  unsigned long near_free() override {
-    return static_cast<unsigned long>(mallinfo().fordblks);
-  }
+  unsigned long near_free() override { return static_cast<unsigned long>(mallinfo().fordblks); }
 
  private:
   static constexpr int kLongestIdleWaitMs = 1000;
