@@ -6,6 +6,8 @@ reach for the same few things.
 
 Counts, over every article source (*.txt) of every volume:
   repeated lines   lines of four or more words found in two or more texts
+  repeated phrases sentences or clauses of four or more words, however the
+                   lines wrap, found in two or more texts
   shared shingles  runs of five words found in two or more texts
   family poems     poems whose body names a parent, grandparent, aunt or uncle
   kettle poems     poems whose body has a kettle in it
@@ -45,6 +47,7 @@ def main(argv):
     root = Path(args[0] if args else "content/volumes")
     texts = sorted(root.glob("*/*.txt"))
     line_texts = defaultdict(set)
+    clause_texts = defaultdict(set)
     shingle_texts = defaultdict(set)
     family, kettle = [], []
     poems = 0
@@ -55,6 +58,11 @@ def main(argv):
             w = words(line)
             if len(w) >= 4:
                 line_texts[" ".join(w)].add(name)
+        # A clause runs between stops, across line ends.
+        for clause in re.split(r"[.!?;:()\u2014]+|--", " ".join(lines)):
+            w = words(clause)
+            if len(w) >= 4:
+                clause_texts[" ".join(w)].add(name)
         flat = [w for line in lines for w in words(line)]
         for i in range(len(flat) - 4):
             shingle_texts[" ".join(flat[i : i + 5])].add(name)
@@ -70,15 +78,19 @@ def main(argv):
             kettle.append(name)
 
     repeated = {k: v for k, v in line_texts.items() if len(v) >= 2}
+    clauses = {k: v for k, v in clause_texts.items() if len(v) >= 2}
     shared = {k: v for k, v in shingle_texts.items() if len(v) >= 2}
     print(f"texts {len(texts)}, poems {poems}")
     print(f"repeated lines (4+ words, 2+ texts): {len(repeated)}")
+    print(f"repeated clauses (4+ words):         {len(clauses)}")
     print(f"shared 5-word shingles (2+ texts):   {len(shared)}")
     print(f"poems naming family:                 {len(family)}")
     print(f"poems with a kettle:                 {len(kettle)}")
     if verbose:
         for k, v in sorted(repeated.items()):
             print(f"  line  {k!r}: {' '.join(sorted(v))}")
+        for k, v in sorted(clauses.items()):
+            print(f"  clause {k!r}: {' '.join(sorted(v))}")
         for k, v in sorted(shared.items()):
             print(f"  5w    {k!r}: {' '.join(sorted(v))}")
         for name, found in family:
