@@ -25,24 +25,21 @@ std::string Ascii(const char* cp437) {
   return s;
 }
 
-template <int Menus, typename Kinds>
-std::pair<int, int> FirstOf(const int (&count)[Menus], const Kinds& kinds, ItemKind kind) {
-  for (int m = 0; m < Menus; ++m)
-    for (int s = 0; s < count[m]; ++s)
-      if (kinds[m][s] == kind) return {m + 1, s + 1};
+std::pair<int, int> FirstOf(const Volume& v, ItemKind kind) {
+  for (int m = 0; m < v.MENUS; ++m)
+    for (int s = 0; s < v.NumSelect[m]; ++s)
+      if (v.Kinds[m][s] == kind) return {m + 1, s + 1};
   return {0, 0};
 }
 
-#define QM_BUILD(ns)                                                                      \
-  Build {                                                                                 \
-    ns::ProgramFile, ns::datafile1, Ascii(ns::TBStrings[0]), Ascii(ns::SELStrings[1][0]), \
-        FirstOf(ns::NumSelect, ns::Kinds, ItemKind::Article),                             \
-        FirstOf(ns::NumSelect, ns::Kinds, ItemKind::Ansi)                                 \
-  }
-const Build kBuilds[] = {QM_BUILD(volume_QMR7),  QM_BUILD(volume_QMR8),  QM_BUILD(volume_QMR9),
-                         QM_BUILD(volume_QMR10), QM_BUILD(volume_QMR11), QM_BUILD(volume_QMR12),
-                         QM_BUILD(volume_QMR22)};
-#undef QM_BUILD
+const std::vector<Build> kBuilds = [] {
+  std::vector<Build> builds;
+  for (const Volume* v : VOLUMES)
+    builds.push_back({v->ProgramFile, v->datafile1, Ascii(v->TBStrings[0]),
+                      Ascii(v->SELStrings[1][0]), FirstOf(*v, ItemKind::Article),
+                      FirstOf(*v, ItemKind::Ansi)});
+  return builds;
+}();
 
 enum class Role { Song, Section, Data, Viewer, Picture };
 struct Missing {

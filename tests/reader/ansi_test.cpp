@@ -1,4 +1,4 @@
-// ANSI pieces in a whole build: streamed through the console's ANSI driver,
+// ANSI pieces in the whole reader: streamed through the console's ANSI driver,
 // then the flashing prompt until a key or a button.
 #include "dos/conio.h"
 #include "tests/reader/fixture.h"
@@ -10,7 +10,7 @@ using dos::Headless;
 
 int ArticleOf(int menu, int item) {
   int n = 0;
-  for (int m = 1; m < menu; ++m) n += NumSelect[m - 1];
+  for (int m = 1; m < menu; ++m) n += Vol().NumSelect[m - 1];
   return n + item;
 }
 
@@ -27,7 +27,7 @@ class AnsiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     item_ = FirstItemOf(ItemKind::Ansi);
-    if (!item_.first) GTEST_SKIP() << "no ANSI item in this volume";
+    ASSERT_TRUE(item_.first) << "no ANSI item in the volume";
   }
   void Piece(const std::string& bytes) {
     VolumeFile().Everything().Record(ArticleOf(item_.first, item_.second), bytes).Write();
@@ -227,9 +227,9 @@ TEST_F(AnsiTest, AnExtendedKeyLeavesItsSecondByte) {
 }
 
 TEST(AnsiFailure, AMissingDataFileIsReportedOverTheMenu) {
-  const auto item = FirstItemOf(ItemKind::Ansi);
-  if (!item.first) GTEST_SKIP() << "no ANSI item in this volume";
   ScratchDir dir;
+  const auto item = FirstItemOf(ItemKind::Ansi);
+  ASSERT_TRUE(item.first) << "no ANSI item in the volume";
   Headless h;
   int waits = 0;
   h.on_delay([&](unsigned ms) { waits += ms == 100; });
@@ -250,17 +250,17 @@ TEST(AnsiFailure, AMissingDataFileIsReportedOverTheMenu) {
 int g_menu;
 int ShowPieceOfMenu() {
   reader::ResetState();
-  reader::dfp = std::fopen(datafile1, "rb");
+  reader::dfp = std::fopen(Vol().datafile1, "rb");
   reader::currentmenu = static_cast<int16_t>(g_menu);
   reader::currentselect = 1;
   reader::ShowAAscii();
   return 0;
 }
 
-TEST(AnsiModeRule, LaterMenusOfThePoemVolumesUseFiftyRows) {
-  for (int menu = 1; menu <= MENUS; ++menu) {
+TEST_P(EveryVolume, LaterMenusOfThePoemVolumesShowPiecesInFiftyRows) {
+  for (int menu = 1; menu <= Vol().MENUS; ++menu) {
     SCOPED_TRACE(menu);
-    ScratchDir dir;
+    ScratchDir dir(*GetParam());
     VolumeFile().Record(ArticleOf(menu, 1), std::string("piece") + END).Write();
     Headless h;
     int mode = 0;
@@ -275,7 +275,7 @@ TEST(AnsiModeRule, LaterMenusOfThePoemVolumesUseFiftyRows) {
     g_menu = menu;
     Finish(h);
     ASSERT_EQ(h.run(ShowPieceOfMenu), 0);
-    const bool fifty = !ANSI_LOWRES_ONLY && menu >= 3;
+    const bool fifty = !Vol().ANSI_LOWRES_ONLY && menu >= 3;
     EXPECT_EQ(mode, fifty ? 64 : 3);
     EXPECT_EQ(fifty ? prompt50 : prompt25, "PRESS A KEY");
     EXPECT_EQ(h.mode(), 64);
