@@ -4,8 +4,6 @@
 // so does a damaged record that swallows a key meant for the menu or ends
 // the reader early, since the script then stops somewhere else.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +16,7 @@
 
 #include "dos/headless.h"
 #include "reader/reader.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/volumes.h"
 
 namespace {
@@ -113,23 +112,13 @@ int Items(ItemKind kind) {
 // In a scratch directory, the reader on the given volume.
 class Damaged : public ::testing::Test {
  protected:
-  explicit Damaged(const Volume& volume = QMR7) { reader::volume = &volume; }
-  void SetUp() override {
-    previous_ = fs::current_path();
-    char tmpl[] = "/tmp/qm-damaged-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
+  explicit Damaged(const Volume& volume = QMR7) {
+    reader::volume = &volume;
     // The viewer only has to be there: the headless machine runs no child.
     std::ofstream("QMR0.DAT") << "viewer";
   }
-  void TearDown() override {
-    reader::ResetState();
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_, previous_;
+  void TearDown() override { reader::ResetState(); }
+  qmtest::ScratchDir dir_;
 };
 
 // Every volume on its own shipped file and on the damages made of it.

@@ -70,6 +70,14 @@ class MissingFile : public Pane, public ::testing::WithParamInterface<Missing> {
   void BackToMenuOne(std::pair<int, int> item) {
     for (int m = 1; m < item.first; ++m) Key("Left");
   }
+  // QMR1.DAT started and its picture item `item` chosen.
+  void ChoosePicture(int item) {
+    Start("QMR1.DAT");
+    ASSERT_TRUE(WaitFor("VGA Artwork"));
+    Key("Left");  // the last menu, the pictures
+    for (int s = 1; s < item; ++s) Key("Down");
+    Key("Enter");
+  }
   void LeaveReader() {
     Key("Escape");
     EXPECT_EQ(Ended(), 0);
@@ -83,13 +91,7 @@ TEST_P(MissingFile, TheProgramSaysSoAndGoesOn) {
   Open();
   switch (c.role) {
     case Role::Song:
-      Start("opener", "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy");
-      ASSERT_TRUE(WaitFor("Choice:"));
-      Key("y");
-      ASSERT_TRUE(WaitFor("press any key to continue"));
-      EXPECT_EQ(Row(1), "ERROR: OpenSong file is not a MOD file!");
-      Key("Space");
-      ASSERT_TRUE(WaitFor(kLauncherRow));
+      ASSERT_NO_FATAL_FAILURE(StartOpenerOnABadSong());
       LeaveOpener();
       break;
 
@@ -129,10 +131,7 @@ TEST_P(MissingFile, TheProgramSaysSoAndGoesOn) {
     }
 
     case Role::Viewer:
-      Start("QMR1.DAT");
-      ASSERT_TRUE(WaitFor("VGA Artwork"));
-      Key("Left");  // the last menu, the pictures
-      Key("Enter");
+      ASSERT_NO_FATAL_FAILURE(ChoosePicture(1));
       ASSERT_TRUE(WaitFor("press any key to continue"));
       EXPECT_EQ(Row(1).rfind("ERROR: QMR0.DAT does not exist, or not enough memory!", 0), 0u)
           << Row(1);
@@ -144,11 +143,7 @@ TEST_P(MissingFile, TheProgramSaysSoAndGoesOn) {
       break;
 
     case Role::Picture:
-      Start("QMR1.DAT");
-      ASSERT_TRUE(WaitFor("VGA Artwork"));
-      Key("Left");
-      for (int s = 1; s < c.n; ++s) Key("Down");
-      Key("Enter");
+      ASSERT_NO_FATAL_FAILURE(ChoosePicture(c.n));
       EXPECT_TRUE(WaitFor("cannot open picture " + c.file));
       ASSERT_TRUE(WaitFor("press any key to continue"));
       Key("x");
@@ -196,13 +191,7 @@ TEST_F(DamagedFile, TheSongAndAPictureAreReportedAndTheVisitGoesOn) {
     WriteAll(Issue() / "QMR23.DAT", c.song);
     WriteAll(Issue() / "QMR13.DAT", c.picture);
     Open();
-    Start("opener", "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy");
-    ASSERT_TRUE(WaitFor("Choice:"));
-    Key("y");
-    ASSERT_TRUE(WaitFor("press any key to continue"));
-    EXPECT_EQ(Row(1), "ERROR: OpenSong file is not a MOD file!");
-    Key("Space");
-    ASSERT_TRUE(WaitFor(kLauncherRow));
+    ASSERT_NO_FATAL_FAILURE(StartOpenerOnABadSong());
     Key("1");
     ASSERT_TRUE(WaitFor("VGA Artwork"));
     Key("Left");

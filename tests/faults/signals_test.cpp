@@ -128,22 +128,14 @@ TEST_F(Signals, HangupInTheMiddleOfAPiece) {
   EndlessPiece(Issue() / "QMR7.DAT", 8 << 20);
   Open();
   // SIGHUP alone: the terminal is still there and must be as it was.
-  Start("QMR1.DAT");
-  ASSERT_TRUE(WaitFor("Information"));
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("streams on"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   Kill(WaitForPid("QMR1.DAT"), SIGHUP);
   EXPECT_EQ(Ended(), 128 + SIGHUP);
 
   // The terminal itself gone: the reader must not stay behind, spinning on
   // a terminal that is no more.
   Type("clear");
-  Start("QMR1.DAT");
-  ASSERT_TRUE(WaitFor("Information"));
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("streams on"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   const int pid = WaitForPid("QMR1.DAT");
   Tmux("kill-pane -t t");
   EXPECT_TRUE(Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); }, 5000))

@@ -85,11 +85,7 @@ TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
   while (piece.size() < (64u << 20)) piece += line;
   FirstPiece(Issue() / "QMR7.DAT", piece);
   Open(80, 50);
-  Start("QMR1.DAT");
-  ASSERT_TRUE(WaitFor("Information"));
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("streams on"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   const int pid = WaitForPid("QMR1.DAT");
   const int sizes[][2] = {{132, 43}, {40, 12}, {80, 25}, {200, 60}, {79, 24}, {81, 26}, {10, 5}};
   for (int i = 0; i < 100; ++i) {

@@ -1,5 +1,7 @@
 // ANSI pieces in the whole reader: streamed through the console's ANSI driver,
 // then the flashing prompt until a key or a button.
+#include <functional>
+
 #include "dos/conio.h"
 #include "tests/reader/fixture.h"
 
@@ -55,6 +57,21 @@ class AnsiTest : public ::testing::Test {
     GoTo(h, item_.first, item_.second);
     h.key(13);
     h.mouse(3, 3);
+  }
+  // The prompt's 100 ms waits, for a one-byte piece and what `answer` does
+  // once it is shown; the menu is back afterwards.
+  int WaitsUntil(const std::function<void(Headless&)>& answer) {
+    Piece(std::string("x") + END);
+    Headless h;
+    waits_ = 0;
+    Watch(h);
+    Open(h);
+    answer(h);
+    Finish(h);
+    Finish(h);
+    EXPECT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(h.mode(), 64);
+    return waits_;
   }
   ScratchDir dir_;
   std::pair<int, int> item_;
@@ -152,17 +169,7 @@ TEST_F(AnsiTest, ThePromptAnswersAtTheEndOfAPass) {
   };
   for (const Case& c : {Case{150, 4}, Case{399, 4}, Case{450, 8}, Case{1000, 12}}) {
     SCOPED_TRACE(c.key_after);
-    Piece(std::string("x") + END);
-    Headless h;
-    waits_ = 0;
-    Watch(h);
-    Open(h);
-    h.wait(c.key_after).key('x');
-    Finish(h);
-    Finish(h);
-    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
-    EXPECT_EQ(waits_, c.waits);
-    EXPECT_EQ(h.mode(), 64);
+    EXPECT_EQ(WaitsUntil([&](Headless& h) { h.wait(c.key_after).key('x'); }), c.waits);
   }
 }
 
@@ -179,21 +186,15 @@ TEST_F(AnsiTest, AButtonCountsOnlyWhenDownAtTheReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Piece(std::string("x") + END);
-    Headless h;
-    waits_ = 0;
-    Watch(h);
-    Open(h);
-    h.wait(c.down_at)
-        .mouse(2, 3, 1)
-        .wait(c.up_after)
-        .mouse(2, 3, 0)
-        .wait(400 - c.down_at - c.up_after + 100)
-        .key('x');
-    Finish(h);
-    Finish(h);
-    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
-    EXPECT_EQ(waits_, c.waits);
+    EXPECT_EQ(WaitsUntil([&](Headless& h) {
+                h.wait(c.down_at)
+                    .mouse(2, 3, 1)
+                    .wait(c.up_after)
+                    .mouse(2, 3, 0)
+                    .wait(400 - c.down_at - c.up_after + 100)
+                    .key('x');
+              }),
+              c.waits);
   }
 }
 

@@ -8,28 +8,6 @@
 
 namespace reader_test {
 
-ScratchDir::ScratchDir(const Volume& volume) {
-  reader::volume = &volume;
-  previous_ = std::filesystem::current_path();
-  std::string tmpl = (std::filesystem::temp_directory_path() / "qmr-reader-XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) {
-    ADD_FAILURE() << "no scratch directory";
-    return;
-  }
-  dir_ = buf.data();
-  std::filesystem::current_path(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-  // A run stopped inside the reader may still hold the data file open.
-  reader::ResetState();
-  std::filesystem::current_path(previous_);
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
 VolumeFile& VolumeFile::Record(int article, const std::string& bytes) {
   records_[article] = bytes;
   return *this;

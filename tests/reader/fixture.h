@@ -14,6 +14,7 @@
 #include "dos/headless.h"
 #include "reader/reader.h"
 #include "reader/volumes/all.h"
+#include "tests/support/scratch_dir.h"
 
 namespace reader_test {
 
@@ -26,14 +27,11 @@ inline constexpr char END2 = '\xFA';  // the other end marker
 // The test runs in a fresh directory of its own, with the reader on `volume`;
 // the previous working directory comes back afterwards. The behaviour tests
 // use the QMR7 volume, the one with every kind of item.
-class ScratchDir {
+class ScratchDir : public qmtest::ScratchDir {
  public:
-  explicit ScratchDir(const Volume& volume = QMR7);
-  ~ScratchDir();
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path dir_, previous_;
+  explicit ScratchDir(const Volume& volume = QMR7) { reader::volume = &volume; }
+  // A run stopped inside the reader may still hold the data file open.
+  ~ScratchDir() { reader::ResetState(); }
 };
 
 // A volume data file in the working directory, each record placed where the
