@@ -1,8 +1,8 @@
 // The back end of the web edition: the machine's screen in xterm.js on a
 // page, its keys and mouse from xterm.js, and child programs run by the page
-// as modules of their own on the same screen. The renderer and the input
-// decoder are the terminal's: the bytes that go to a pty natively go to
-// xterm.js, and what xterm.js sends back is decoded as a terminal's input.
+// as modules of their own on the same screen. The stream core is the
+// terminal back end's: the bytes that go to a tty natively go to xterm.js,
+// and what xterm.js sends back is decoded as a terminal's input.
 //
 // The page runs one program at a time on its one thread. A program waits
 // through Asyncify: its stack is put aside while the page awaits input or a
@@ -17,8 +17,7 @@
 #include <string>
 
 #include "dos/backend.h"
-#include "dos/render.h"
-#include "dos/termin.h"
+#include "dos/stream.h"
 
 // The page's side, reached through Module.qmHost (see web/host.js).
 // clang-format off
@@ -49,135 +48,83 @@ namespace {
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
-uint64_t now() { return static_cast<uint64_t>(emscripten_get_now()); }
-
-// A click whose press and release come in one report would be gone before
-// the program reads the buttons: the release waits until the program has
-// read the press, or kClickMs from the press.
-constexpr uint64_t kClickMs = 150;
-
-struct HeldRelease {
-  uint64_t press_ms = 0;
-  bool held = false;
-  int col = 0, row = 0, buttons = 0;
-  bool must_wait(int b) const { return (mouse_unread() & ~b) != 0 && now() < press_ms + kClickMs; }
-};
-
-class Feed : public InputSink {
- public:
-  explicit Feed(HeldRelease& held) : held_(held) {}
-  void key(uint8_t byte) override {
-    feed_key(byte);
-    fed = true;
-  }
-  void extended(uint8_t scan) override {
-    feed_extended(scan);
-    fed = true;
-  }
-  void mouse(int col, int row, int buttons) override {
-    fed = true;
-    if (held_.held || held_.must_wait(buttons)) {
-      held_ = {held_.press_ms, true, col, row, buttons};
-      return;
-    }
-    const int before = mouse_unread();
-    feed_mouse(col, row, buttons);
-    if ((mouse_unread() & ~before) != 0) held_.press_ms = now();
-  }
-  bool fed = false;
-
- private:
-  HeldRelease& held_;
-};
+uint64_t now_us() { return static_cast<uint64_t>(emscripten_get_now() * 1000.0); }
+uint64_t now() { return now_us() / 1000; }
 
 class WebBackend : public Backend {
  public:
-  WebBackend() : renderer_(options()) {}
+  WebBackend() : core_(options()) {}
 
   void start() {
-    write(kMouseOn);
-    renderer_.set_terminal_size(VIDEO_COLS, rows_);
+    out_ = kMouseOn;
+    write_out();
+    core_.set_terminal_size(VIDEO_COLS, rows_);
   }
 
   void finish() {
-    flush();
-    std::string out;
-    renderer_.leave(out);
-    out += kMouseOff;
-    write(out);
+    core_.leave(out_);
+    out_ += kMouseOff;
+    write_out();
   }
 
   void present(const Screen& screen) override {
-    next_ = screen;
-    // A program busy writing would draw a frame per byte: frames closer
-    // together than kFrameMs are merged, the last one sent before a wait.
-    const uint64_t t = now();
-    if (t < next_frame_ms_) {
-      pending_ = true;
-      return;
+    // xterm.js is sized to the rows the mode shows, as a DOS monitor is.
+    if (screen.rows != rows_) {
+      rows_ = screen.rows;
+      qm_host_rows(rows_);
+      core_.set_terminal_size(VIDEO_COLS, rows_);
+      core_.invalidate();
     }
-    send();
-    next_frame_ms_ = t + kFrameMs;
+    core_.present(screen, now(), out_);
+    write_out();
   }
 
   void wait(int timeout_ms) override {
-    if (timeout_ms != 0) flush();
-    if (release_held()) {
-      idle_waits_ = 0;
-      return;
-    }
-    if (timeout_ms < 0) {
-      // As on a terminal: an idle program may be busy with work the machine
-      // cannot see, so an idle wait doubles from 1 ms up to a second.
-      timeout_ms = std::min(kLongestIdleWaitMs, 1 << std::min(idle_waits_, 10));
-      ++idle_waits_;
-    } else if (timeout_ms == 0) {
-      idle_waits_ = 0;
-      // A busy program looks for a key after every byte; the page gets its
-      // turn (to draw and to take input) every few milliseconds.
-      if (now() >= next_yield_ms_) {
-        qm_host_yield();
-        next_yield_ms_ = now() + kYieldMs;
-      }
-      if (take_input() || !decoder_.pending()) return;
-    }
-    const uint64_t deadline = now() + static_cast<uint64_t>(timeout_ms);
-    for (;;) {
-      if (take_input()) {
-        idle_waits_ = 0;
-        return;
-      }
-      const uint64_t t = now();
-      if (t >= deadline) return;
-      uint64_t until = deadline;
-      if (decoder_.pending()) until = std::min(until, esc_deadline_);
-      if (held_.held) until = std::min(until, held_.press_ms + kClickMs);
-      qm_host_wait(static_cast<int>(until > t ? until - t : 0));
+    if (timeout_ms != 0) {
+      core_.flush(out_);
+      write_out();
+    } else if (now() >= next_yield_ms_) {
+      // A busy program looks for a key after every byte it writes; every
+      // few milliseconds the page gets its turn, to draw and to take input.
+      qm_host_yield();
       next_yield_ms_ = now() + kYieldMs;
-      if (release_held()) return;
     }
+    if (!core_.begin_wait(timeout_ms, now())) return;
+    bool fed = false;
+    for (;;) {
+      fed = core_.expire(now()) || fed;
+      fed = take_input() || fed;
+      if (core_.wait_over(fed, now())) break;
+      if (timeout_ms == 0) break;  // one look only
+      const int64_t us = core_.sleep_us(now_us());
+      qm_host_wait(us < 0 ? -1 : static_cast<int>((us + 999) / 1000));
+      next_yield_ms_ = now() + kYieldMs;
+    }
+    core_.end_wait(fed);
   }
 
   uint64_t now_ms() override { return now(); }
 
   int spawn(const char* path, const char* const argv[]) override {
-    flush();
     // The child finds the screen as a shell would leave it.
-    std::string out;
-    renderer_.leave(out);
-    out += kMouseOff;
-    write(out);
+    core_.leave(out_);
+    out_ += kMouseOff;
+    write_out();
     const int rc = qm_host_spawn(path, argv);
-    // The child had the screen: all of it is drawn again, in this
-    // program's mode.
+    // The child had the screen and the keyboard: all of it is drawn again,
+    // in this program's mode, and input is read afresh.
     rows_ = 0;
-    renderer_.invalidate();
-    decoder_ = InputDecoder(decoder_options());
-    write(kMouseOn);
+    core_.invalidate();
+    core_.reset_input();
+    out_ = kMouseOn;
+    write_out();
     return rc;
   }
 
-  void bell() override { write("\a"); }
+  void bell() override {
+    out_ = "\a";
+    write_out();
+  }
   bool mouse_present() override { return true; }
 
   // The far heap is what the module's memory may still grow by; the near
@@ -188,71 +135,39 @@ class WebBackend : public Backend {
   unsigned long near_free() override { return static_cast<unsigned long>(mallinfo().fordblks); }
 
  private:
-  static constexpr int kLongestIdleWaitMs = 1000;
-  static constexpr uint64_t kFrameMs = 10;
   static constexpr uint64_t kYieldMs = 8;
 
-  static Renderer::Options options() {
-    Renderer::Options o;
-    o.colors = ColorDepth::kTrueColor;
-    o.utf8 = true;
-    o.cursor_shapes = true;
-    o.erase_in_colour = true;
+  static StreamCore::Options options() {
+    StreamCore::Options o;
+    o.render.colors = ColorDepth::kTrueColor;
+    o.render.utf8 = true;
+    o.render.cursor_shapes = true;
+    o.render.erase_in_colour = true;
+    o.input.utf8 = true;
+    o.input.lf_is_enter = false;
     return o;
   }
-  static InputDecoder::Options decoder_options() { return InputDecoder::Options{true, false}; }
 
-  void write(const std::string& bytes) {
-    if (!bytes.empty()) qm_host_write(bytes.data(), static_cast<int>(bytes.size()));
-  }
-
-  void flush() {
-    if (pending_) send();
-  }
-
-  void send() {
-    pending_ = false;
-    // xterm.js is sized to the rows the mode shows, as a DOS monitor would.
-    if (next_.rows != rows_) {
-      rows_ = next_.rows;
-      qm_host_rows(rows_);
-      renderer_.set_terminal_size(VIDEO_COLS, rows_);
-      renderer_.invalidate();
-    }
+  void write_out() {
+    if (!out_.empty()) qm_host_write(out_.data(), static_cast<int>(out_.size()));
     out_.clear();
-    renderer_.frame(next_, out_);
-    write(out_);
   }
 
   // Decodes what the page has; true when a key or mouse state was fed.
   bool take_input() {
-    Feed sink(held_);
-    if (decoder_.pending() && now() >= esc_deadline_) decoder_.expire(sink);
+    bool fed = false;
     uint8_t buf[1024];
     while (qm_host_has_input()) {
       const int n = qm_host_read(buf, sizeof buf);
       if (n <= 0) break;
-      decoder_.feed(buf, static_cast<size_t>(n), sink);
-      if (decoder_.pending()) esc_deadline_ = now() + InputDecoder::kEscTimeoutMs;
+      fed = core_.input(buf, static_cast<size_t>(n), now()) || fed;
     }
-    return sink.fed;
+    return fed;
   }
 
-  bool release_held() {
-    if (!held_.held || held_.must_wait(held_.buttons)) return false;
-    held_.held = false;
-    feed_mouse(held_.col, held_.row, held_.buttons);
-    return true;
-  }
-
-  Renderer renderer_;
-  InputDecoder decoder_{decoder_options()};
-  HeldRelease held_;
+  StreamCore core_;
   std::string out_;
-  Screen next_{};
-  bool pending_ = false;
-  uint64_t next_frame_ms_ = 0, next_yield_ms_ = 0, esc_deadline_ = 0;
-  int idle_waits_ = 0;
+  uint64_t next_yield_ms_ = 0;
   int rows_ = 25;
 };
 

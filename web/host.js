@@ -73,7 +73,7 @@ function take(cap) {
 function waitInput(ms) {
   if (input.chunks.length) return Promise.resolve();
   return new Promise(resolve => {
-    const timer = setTimeout(done, Math.max(0, ms));
+    const timer = ms >= 0 ? setTimeout(done, ms) : 0;
     function done() { clearTimeout(timer); if (input.wake === done) input.wake = null; resolve(); }
     input.wake = done;
   });
