@@ -75,30 +75,38 @@ class WebBackend : public Backend {
       core_.set_terminal_size(VIDEO_COLS, rows_);
       core_.invalidate();
     }
-    core_.present(screen, now(), out_);
+    presented_ms_ = now();
+    core_.present(screen, presented_ms_, out_);
     write_out();
   }
 
   void wait(int timeout_ms) override {
+    // A look (timeout 0) comes straight after the poll's present, whose
+    // clock it reads again: a busy program looks after every byte, and the
+    // clock is the dearest call it makes.
+    uint64_t t = timeout_ms == 0 ? presented_ms_ : now();
     if (timeout_ms != 0) {
       core_.flush(out_);
       write_out();
-    } else if (now() >= next_yield_ms_) {
-      // A busy program looks for a key after every byte it writes; every
-      // few milliseconds the page gets its turn, to draw and to take input.
+    } else if (t >= next_yield_ms_) {
+      // The page gets its turn (to draw, to take input) about twice a frame
+      // at 60 Hz: drawing costs the page more than the program's work
+      // between turns.
       qm_host_yield();
-      next_yield_ms_ = now() + kYieldMs;
+      t = now();
+      next_yield_ms_ = t + kYieldMs;
     }
-    if (!core_.begin_wait(timeout_ms, now())) return;
+    if (!core_.begin_wait(timeout_ms, t)) return;
     bool fed = false;
     for (;;) {
-      fed = core_.expire(now()) || fed;
-      fed = take_input() || fed;
-      if (core_.wait_over(fed, now())) break;
+      fed = core_.expire(t) || fed;
+      fed = take_input(t) || fed;
+      if (core_.wait_over(fed, t)) break;
       if (timeout_ms == 0) break;  // one look only
       const int64_t us = core_.sleep_us(now_us());
       qm_host_wait(us < 0 ? -1 : static_cast<int>((us + 999) / 1000));
-      next_yield_ms_ = now() + kYieldMs;
+      t = now();
+      next_yield_ms_ = t + kYieldMs;
     }
     core_.end_wait(fed);
   }
@@ -135,7 +143,7 @@ class WebBackend : public Backend {
   unsigned long near_free() override { return static_cast<unsigned long>(mallinfo().fordblks); }
 
  private:
-  static constexpr uint64_t kYieldMs = 8;
+  static constexpr uint64_t kYieldMs = 30;
 
   static StreamCore::Options options() {
     StreamCore::Options o;
@@ -154,13 +162,13 @@ class WebBackend : public Backend {
   }
 
   // Decodes what the page has; true when a key or mouse state was fed.
-  bool take_input() {
+  bool take_input(uint64_t t) {
     bool fed = false;
     uint8_t buf[1024];
     while (qm_host_has_input()) {
       const int n = qm_host_read(buf, sizeof buf);
       if (n <= 0) break;
-      fed = core_.input(buf, static_cast<size_t>(n), now()) || fed;
+      fed = core_.input(buf, static_cast<size_t>(n), t) || fed;
     }
     return fed;
   }
@@ -168,6 +176,7 @@ class WebBackend : public Backend {
   StreamCore core_;
   std::string out_;
   uint64_t next_yield_ms_ = 0;
+  uint64_t presented_ms_ = 0;  // the clock at the last present
   int rows_ = 25;
 };
 

@@ -21,6 +21,11 @@ set(QM_WEB_LINK
     -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS
     -sTOTAL_STACK=1048576)
 
+# memory.copy in the module itself: the machine copies its 8000-byte screen
+# at every poll, which would otherwise be a call out to JS each time.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
+
 foreach(dir dos mouse screens minimod reader opener viewer web)
   add_subdirectory(${dir})
 endforeach()
