@@ -62,25 +62,29 @@ console.log('\n== Page load to the banner on localhost (navigation start to the 
 console.log(`  median ${fmt(median(loads))} ms, first (cold) ${fmt(loads[0])} ms, best ${fmt(Math.min(...loads))} ms (goal < 1000 ms)`);
 
 // 3. Key to frame in the launcher: keydown to the frame's bytes parsed by
-// xterm.js, and to the next painted frame.
+// xterm.js, and to xterm.js's renderer having drawn the rows.
 const v = await Visit.open(browser, server.url);
 await v.waitFor('Choice:');
 await v.key('n');
 await v.waitFor('Art & Stories');
 await sleep(1500);
 await v.page.evaluate(() => {
-  window.keyTimes = [];
-  addEventListener('keydown', e => { window.keyAt = e.timeStamp; window.keyFrames = quillmoor.stats.frames; }, true);
+  addEventListener('keydown', e => {
+    window.keyAt = e.timeStamp;
+    window.keyFrames = quillmoor.stats.frames;
+    window.renderedAt = 0;
+  }, true);
+  // xterm.js's own renderer has put the rows into the page.
+  quillmoor.term.onRender(() => { if (!window.renderedAt && quillmoor.stats.lastWrite > window.keyAt) window.renderedAt = performance.now(); });
 });
 const parsed = [], painted = [];
 for (let i = 0; i < SAMPLES; i++) {
   await v.key(i % 2 ? 'ArrowUp' : 'ArrowDown');
   const r = await v.page.evaluate(() => new Promise(resolve => {
     (function look() {
-      if (quillmoor.stats.frames > keyFrames && quillmoor.stats.lastWrite > keyAt) {
-        const p = quillmoor.stats.lastWrite;
-        requestAnimationFrame(t => resolve([p - keyAt, t - keyAt]));
-      } else setTimeout(look, 0);
+      if (quillmoor.stats.frames > keyFrames && quillmoor.stats.lastWrite > keyAt && renderedAt) {
+        resolve([quillmoor.stats.lastWrite - keyAt, renderedAt - keyAt]);
+      } else setTimeout(look, 1);
     })();
   }));
   parsed.push(r[0]);
@@ -89,7 +93,7 @@ for (let i = 0; i < SAMPLES; i++) {
 }
 console.log(`\n== Key to frame in the launcher (${SAMPLES} arrow keys)`);
 console.log(`  to the frame parsed by xterm.js: median ${fmt(median(parsed))} ms, worst ${fmt(Math.max(...parsed))} ms`);
-console.log(`  to the next painted frame:       median ${fmt(median(painted))} ms, worst ${fmt(Math.max(...painted))} ms (goal < 16 ms)`);
+console.log(`  to the rows drawn by xterm.js:    median ${fmt(median(painted))} ms, worst ${fmt(Math.max(...painted))} ms (goal < 16 ms)`);
 
 // 4. An idle page: the renderer's main-thread task time while the launcher
 // waits for a key.
