@@ -37,8 +37,15 @@ document.body.appendChild(measure);
 function fit() {
   const box = measure.getBoundingClientRect();
   const cellW = box.width / 20 / 100, cellH = box.height / 100;
-  const size = Math.min(innerWidth / (80 * cellW), innerHeight / (term.rows * cellH));
-  term.options.fontSize = Math.max(4, Math.floor(size * 0.98));
+  let size = Math.floor(Math.min(innerWidth / (80 * cellW), innerHeight / (term.rows * cellH)));
+  term.options.fontSize = Math.max(4, size);
+  // xterm.js rounds its cells to whole pixels: shrink until the screen fits.
+  const screen = screenEl.querySelector('.xterm-screen');
+  for (let i = 0; screen && i < 8 && size > 4; i++) {
+    const r = screen.getBoundingClientRect();
+    if (r.width <= innerWidth && r.height <= innerHeight) break;
+    term.options.fontSize = --size;
+  }
   placePicture();
 }
 addEventListener('resize', fit);

@@ -51,6 +51,7 @@ test('a visit from the banner to the farewell', async () => {
   await v.key('1');
   assert.ok(await v.waitFor('VGA Artwork'), 'the menus of section 1');
   assert.equal((await v.rows()).length, 50, 'the menus are an 80x50 screen');
+  assert.ok(await v.waitFor('Editorial: The Lamps of Issue Six'), 'the first menu open');
   await v.shot('menu');
   for (let i = 0; i < 3; i++) await v.key('ArrowRight');
   assert.ok(await v.waitFor('Glass Harbour'), 'the Stories menu');
