@@ -45,9 +45,6 @@ namespace dos {
 
 namespace {
 
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-
 uint64_t now_us() { return static_cast<uint64_t>(emscripten_get_now() * 1000.0); }
 uint64_t now() { return now_us() / 1000; }
 
