@@ -4,28 +4,29 @@
 // bad image data fail with GIFLIB's error codes.
 #include "gif_lib.h"
 
-#include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr int kMaxCodes = 4096;
+constexpr int kMaxCode = 4095;  // codes are at most 12 bits
+constexpr int kMaxBits = 12;
+constexpr int kNoCode = 4098;  // a table entry not yet made
 
 struct Decoder {
   InputFunc read = nullptr;
   GifByteType block[256] = {};
-  // LZW state of the image being read.
-  int min_size = 0, code_size = 0, clear = 0, eoi = 0, next = 0, prev = -1, first = 0;
-  uint16_t prefix[kMaxCodes] = {};
-  uint8_t suffix[kMaxCodes] = {};
-  uint8_t stack[kMaxCodes + 1] = {};
-  int sp = 0;
-  uint32_t bits = 0;
-  int nbits = 0;
-  int block_left = 0;
-  bool data_ended = false;
+  // The image data: the sub-block being read (count left, next index) and
+  // the LZW state, carried from one line to the next.
+  GifByteType data[256] = {};
+  int bits_per_pixel = 0, clear = 0, eoi = 0;
+  int running_code = 0, running_bits = 0, max_code1 = 0, last_code = kNoCode;
+  int stack_ptr = 0, shift_state = 0;
+  unsigned long shift_dword = 0;
   long pixels_left = 0;
+  int prefix[kMaxCode + 1] = {};
+  GifByteType suffix[kMaxCode + 1] = {};
+  GifByteType stack[kMaxCode + 1] = {};
 };
 
 Decoder& decoder(GifFileType* gif) { return *static_cast<Decoder*>(gif->Private); }
@@ -66,100 +67,133 @@ void free_map(ColorMapObject*& map) {
   map = nullptr;
 }
 
-// The next sub-block of an extension: nullptr at its terminator.
-int sub_block(GifFileType* gif, GifByteType** block) {
-  Decoder& d = decoder(gif);
+// The next sub-block, whole, into buf (its length first): nullptr at the
+// terminator.
+int sub_block(GifFileType* gif, GifByteType* buf, GifByteType** block) {
   GifByteType len = 0;
   if (!read_bytes(gif, &len, 1)) return GIF_ERROR;
   if (len == 0) {
     *block = nullptr;
     return GIF_OK;
   }
-  d.block[0] = len;
-  if (!read_bytes(gif, d.block + 1, len)) return GIF_ERROR;
-  *block = d.block;
+  buf[0] = len;
+  if (!read_bytes(gif, buf + 1, len)) return GIF_ERROR;
+  *block = buf;
   return GIF_OK;
 }
 
-// The next code of the image data; -1 at the data's terminator, -2 on a
-// failed read.
-int next_code(GifFileType* gif) {
-  Decoder& d = decoder(gif);
-  while (d.nbits < d.code_size) {
-    if (d.data_ended) return -1;
-    if (d.block_left == 0) {
-      GifByteType len = 0;
-      if (!read_bytes(gif, &len, 1)) return -2;
-      if (len == 0) {
-        d.data_ended = true;
-        return -1;
-      }
-      d.block_left = len;
+// The next byte of the image data: a sub-block is read whole when the last
+// one is used up; an empty one here is a defect (the end code comes first).
+bool data_byte(GifFileType* gif, GifByteType* out) {
+  GifByteType* buf = decoder(gif).data;
+  if (buf[0] == 0) {
+    if (!read_bytes(gif, buf, 1)) return false;
+    if (buf[0] == 0) {
+      gif->Error = D_GIF_ERR_IMAGE_DEFECT;
+      return false;
     }
-    GifByteType b = 0;
-    if (!read_bytes(gif, &b, 1)) return -2;
-    --d.block_left;
-    d.bits |= uint32_t(b) << d.nbits;
-    d.nbits += 8;
+    if (!read_bytes(gif, buf + 1, buf[0])) return false;
+    *out = buf[1];
+    buf[1] = 2;  // the index of the next byte now
+    --buf[0];
+  } else {
+    *out = buf[buf[1]++];
+    --buf[0];
   }
-  const int code = int(d.bits & ((1u << d.code_size) - 1));
-  d.bits >>= d.code_size;
-  d.nbits -= d.code_size;
+  return true;
+}
+
+bool next_code(GifFileType* gif, int* code) {
+  Decoder& d = decoder(gif);
+  if (d.running_bits > kMaxBits) {
+    gif->Error = D_GIF_ERR_IMAGE_DEFECT;
+    return false;
+  }
+  while (d.shift_state < d.running_bits) {
+    GifByteType b = 0;
+    if (!data_byte(gif, &b)) return false;
+    d.shift_dword |= static_cast<unsigned long>(b) << d.shift_state;
+    d.shift_state += 8;
+  }
+  *code = static_cast<int>(d.shift_dword & ((1ul << d.running_bits) - 1));
+  d.shift_dword >>= d.running_bits;
+  d.shift_state -= d.running_bits;
+  // Codes grow a bit when the table fills their width; at 12 bits the table
+  // stays as it is until a clear code.
+  if (d.running_code < kMaxCode + 2 && ++d.running_code > d.max_code1 &&
+      d.running_bits < kMaxBits) {
+    d.max_code1 <<= 1;
+    ++d.running_bits;
+  }
+  return true;
+}
+
+// The first pixel of a code's string.
+int first_of(const int* prefix, int code, int clear) {
+  for (int i = 0; code > clear && i++ <= kMaxCode;) {
+    if (code > kMaxCode) return kNoCode;
+    code = prefix[code];
+  }
   return code;
 }
 
-// The next pixel, or -1 with the error set.
-int next_pixel(GifFileType* gif) {
+void reset_table(Decoder& d) {
+  for (int& p : d.prefix) p = kNoCode;
+  d.running_code = d.eoi + 1;
+  d.running_bits = d.bits_per_pixel + 1;
+  d.max_code1 = 1 << d.running_bits;
+  d.last_code = kNoCode;
+}
+
+int decode_line(GifFileType* gif, GifPixelType* line, int length) {
   Decoder& d = decoder(gif);
-  if (d.sp > 0) return d.stack[--d.sp];
-  for (;;) {
-    int code = next_code(gif);
-    if (code == -2) return -1;
-    if (code == -1 || code == d.eoi) {
+  int i = 0;
+  if (d.stack_ptr > kMaxCode) return GIF_ERROR;
+  while (d.stack_ptr != 0 && i < length) line[i++] = d.stack[--d.stack_ptr];
+  while (i < length) {
+    int code = 0;
+    if (!next_code(gif, &code)) return GIF_ERROR;
+    if (code == d.eoi) {
       gif->Error = D_GIF_ERR_EOF_TOO_SOON;
-      return -1;
+      return GIF_ERROR;
     }
     if (code == d.clear) {
-      d.code_size = d.min_size + 1;
-      d.next = d.clear + 2;
-      d.prev = -1;
+      reset_table(d);
       continue;
     }
-    if (d.prev < 0) {
-      if (code > d.clear) {
-        gif->Error = D_GIF_ERR_IMAGE_DEFECT;
-        return -1;
+    if (code < d.clear) {
+      line[i++] = GifPixelType(code);
+    } else {
+      // A string: its pixels go onto the stack from the last, then come off
+      // in order. A code not in the table yet may only be the one about to
+      // be made (the last string and its own first pixel).
+      int prefix = code;
+      if (d.prefix[code] == kNoCode) {
+        prefix = d.last_code;
+        const int from = code == d.running_code - 2 ? d.last_code : code;
+        d.suffix[d.running_code - 2] = d.stack[d.stack_ptr++] =
+            GifByteType(first_of(d.prefix, from, d.clear));
       }
-      d.prev = d.first = code;
-      return code;
-    }
-    const int in = code;
-    if (code > d.next || (code == d.next && d.next >= kMaxCodes)) {
-      gif->Error = D_GIF_ERR_IMAGE_DEFECT;
-      return -1;
-    }
-    if (code == d.next) {
-      d.stack[d.sp++] = uint8_t(d.first);
-      code = d.prev;
-    }
-    while (code > d.clear) {
-      if (d.sp >= kMaxCodes) {
-        gif->Error = D_GIF_ERR_IMAGE_DEFECT;
-        return -1;
+      while (d.stack_ptr < kMaxCode && prefix > d.clear && prefix <= kMaxCode) {
+        d.stack[d.stack_ptr++] = d.suffix[prefix];
+        prefix = d.prefix[prefix];
       }
-      d.stack[d.sp++] = d.suffix[code];
-      code = d.prefix[code];
+      if (d.stack_ptr >= kMaxCode || prefix > kMaxCode) {
+        gif->Error = D_GIF_ERR_IMAGE_DEFECT;
+        return GIF_ERROR;
+      }
+      d.stack[d.stack_ptr++] = GifByteType(prefix);
+      while (d.stack_ptr != 0 && i < length) line[i++] = d.stack[--d.stack_ptr];
     }
-    d.first = code;
-    d.stack[d.sp++] = uint8_t(code);
-    if (d.next < kMaxCodes) {
-      d.prefix[d.next] = uint16_t(d.prev);
-      d.suffix[d.next] = uint8_t(d.first);
-      if (++d.next == (1 << d.code_size) && d.code_size < 12) ++d.code_size;
+    if (d.last_code != kNoCode && d.running_code - 2 < kMaxCode + 1 &&
+        d.prefix[d.running_code - 2] == kNoCode) {
+      d.prefix[d.running_code - 2] = d.last_code;
+      const int from = code == d.running_code - 2 ? d.last_code : code;
+      d.suffix[d.running_code - 2] = GifByteType(first_of(d.prefix, from, d.clear));
     }
-    d.prev = in;
-    return d.stack[--d.sp];
+    d.last_code = code;
   }
+  return GIF_OK;
 }
 
 }  // namespace
@@ -183,7 +217,7 @@ GifFileType* DGifOpen(void* user_data, InputFunc read, int* error) {
   } else if (std::memcmp(head, "GIF", 3) != 0) {
     failed = D_GIF_ERR_NOT_GIF_FILE;
   } else if (!read_bytes(gif, head + 6, 7)) {
-    failed = gif->Error;
+    failed = D_GIF_ERR_NO_SCRN_DSCR;
   } else {
     gif->SWidth = word(head + 6);
     gif->SHeight = word(head + 8);
@@ -191,7 +225,7 @@ GifFileType* DGifOpen(void* user_data, InputFunc read, int* error) {
     gif->SBackGroundColor = head[11];
     gif->AspectByte = head[12];
     if ((head[10] & 0x80) && !(gif->SColorMap = read_map(gif, (head[10] & 7) + 1)))
-      failed = gif->Error;
+      failed = gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM ? gif->Error : D_GIF_ERR_NO_SCRN_DSCR;
   }
   if (failed) {
     if (error) *error = failed;
@@ -236,10 +270,12 @@ int DGifGetExtension(GifFileType* gif, int* code, GifByteType** block) {
   GifByteType b = 0;
   if (!read_bytes(gif, &b, 1)) return GIF_ERROR;
   *code = b;
-  return sub_block(gif, block);
+  return sub_block(gif, decoder(gif).block, block);
 }
 
-int DGifGetExtensionNext(GifFileType* gif, GifByteType** block) { return sub_block(gif, block); }
+int DGifGetExtensionNext(GifFileType* gif, GifByteType** block) {
+  return sub_block(gif, decoder(gif).block, block);
+}
 
 int DGifExtensionToGCB(size_t length, const GifByteType* b, GraphicsControlBlock* gcb) {
   if (length != 4) return GIF_ERROR;
@@ -251,7 +287,7 @@ int DGifExtensionToGCB(size_t length, const GifByteType* b, GraphicsControlBlock
 }
 
 int DGifGetImageDesc(GifFileType* gif) {
-  GifByteType b[10];
+  GifByteType b[9];
   if (!read_bytes(gif, b, 9)) return GIF_ERROR;
   GifImageDesc& desc = gif->Image;
   free_map(desc.ColorMap);
@@ -261,52 +297,45 @@ int DGifGetImageDesc(GifFileType* gif) {
   desc.Height = word(b + 6);
   desc.Interlace = (b[8] & 0x40) != 0;
   if ((b[8] & 0x80) && !(desc.ColorMap = read_map(gif, (b[8] & 7) + 1))) return GIF_ERROR;
-  if (!read_bytes(gif, b + 9, 1)) return GIF_ERROR;
-  if (b[9] < 1 || b[9] > 8) {
-    gif->Error = D_GIF_ERR_IMAGE_DEFECT;
+  ++gif->ImageCount;
+  Decoder& d = decoder(gif);
+  d.pixels_left = long(desc.Width) * desc.Height;
+  GifByteType code_size = 0;
+  // A short read here leaves the error as it was.
+  if (d.read(gif, &code_size, 1) != 1) return GIF_ERROR;
+  if (code_size > 8) {
+    gif->Error = D_GIF_ERR_READ_FAILED;
     return GIF_ERROR;
   }
-  Decoder& d = decoder(gif);
-  d.min_size = b[9];
-  d.clear = 1 << d.min_size;
+  d.data[0] = 0;
+  d.bits_per_pixel = code_size;
+  d.clear = 1 << code_size;
   d.eoi = d.clear + 1;
-  d.code_size = d.min_size + 1;
-  d.next = d.clear + 2;
-  d.prev = -1;
-  d.sp = 0;
-  d.bits = 0;
-  d.nbits = 0;
-  d.block_left = 0;
-  d.data_ended = false;
-  d.pixels_left = long(desc.Width) * desc.Height;
-  ++gif->ImageCount;
+  reset_table(d);
+  d.stack_ptr = 0;
+  d.shift_state = 0;
+  d.shift_dword = 0;
   return GIF_OK;
 }
 
 int DGifGetLine(GifFileType* gif, GifPixelType* line, int length) {
   Decoder& d = decoder(gif);
-  if (length > d.pixels_left) {
+  if (length == 0) length = gif->Image.Width;
+  d.pixels_left -= length;
+  if (d.pixels_left < 0) {
     gif->Error = D_GIF_ERR_DATA_TOO_BIG;
     return GIF_ERROR;
   }
-  for (int i = 0; i < length; ++i) {
-    const int p = next_pixel(gif);
-    if (p < 0) return GIF_ERROR;
-    line[i] = GifPixelType(p);
-  }
-  d.pixels_left -= length;
-  if (d.pixels_left == 0 && !d.data_ended) {
-    // The rest of the image data, up to its terminator, is passed over.
+  if (decode_line(gif, line, length) != GIF_OK) return GIF_ERROR;
+  if (d.pixels_left == 0) {
+    // The image is whole: the rest of its data, up to the terminator, is
+    // passed over.
     GifByteType skip[256];
-    if (d.block_left > 0 && !read_bytes(gif, skip, d.block_left)) return GIF_ERROR;
-    d.block_left = 0;
-    for (;;) {
-      GifByteType len = 0;
-      if (!read_bytes(gif, &len, 1)) return GIF_ERROR;
-      if (len == 0) break;
-      if (!read_bytes(gif, skip, len)) return GIF_ERROR;
-    }
-    d.data_ended = true;
+    GifByteType* block = nullptr;
+    do {
+      if (sub_block(gif, skip, &block) != GIF_OK) return GIF_ERROR;
+    } while (block);
+    d.data[0] = 0;
   }
   return GIF_OK;
 }
