@@ -211,7 +211,9 @@ const song = {
   },
   async play(bytes, loops, audible) {
     let player;
-    try { player = await this.ensure(); } catch (e) { console.warn(e); return audible ? 1 : 0; }
+    // A page without audio plays silently, as the kit does with no audio
+    // device: the visit goes on, and the program is told the song plays.
+    try { player = await this.ensure(); } catch (e) { console.warn(e); return 0; }
     this.audible = audible;
     this.unlock();
     return new Promise(resolve => {
