@@ -255,6 +255,8 @@ const picture = {
   },
 };
 pictureEl.addEventListener('pointerdown', e => { e.preventDefault(); picture.dismiss(); });
+// A click beside the screen keeps the keyboard on it.
+addEventListener('pointerup', e => { if (!noticeEl.contains(e.target)) term.focus(); });
 function placePicture() {
   if (!picture.mode) return;
   const { w, h, modeW, modeH } = picture.mode;
