@@ -141,8 +141,8 @@ export class Visit {
   async key(name) { await this.page.keyboard.press(name); }
   async type(text) { await this.page.keyboard.type(text); }
 
-  // A left click in the middle of a text cell (1-based).
-  async click(col, row) {
+  // A click in the middle of a text cell (1-based), the left button unless told.
+  async click(col, row, button = 'left') {
     const box = await this.page.evaluate(() => {
       const r = document.querySelector('.xterm-screen').getBoundingClientRect();
       return { x: r.x, y: r.y, w: r.width, h: r.height, rows: window.quillmoor.term.rows };
@@ -150,9 +150,9 @@ export class Visit {
     const x = box.x + (col - 0.5) * box.w / 80, y = box.y + (row - 0.5) * box.h / box.rows;
     await this.page.mouse.move(x, y);
     await sleep(30);
-    await this.page.mouse.down();
+    await this.page.mouse.down({ button });
     await sleep(60);
-    await this.page.mouse.up();
+    await this.page.mouse.up({ button });
   }
 
   // Where a text stands on the screen: [col, row], 1-based; null when not.

@@ -72,8 +72,18 @@ test('a visit from the banner to the farewell', async () => {
   assert.ok(await v.waitUntil(s => quillmoor.term.buffer.active.getLine(4).translateToString(true) !== s,
     5000, first), 'the click on DOWN scrolled');
   await v.shot('article');
-  await v.key('Escape');
+  await v.key('End');
+  assert.ok(await v.waitFor('Read: 100%'), 'End: the last page');
+  // The right button leaves the article.
+  await v.click(40, 12, 'right');
   assert.ok(await v.waitFor('Glass Harbour'), 'back in the menu');
+  // Ctrl+L leaves it too.
+  await v.key('Enter');
+  assert.ok(await v.waitFor('Read:   0%'));
+  await v.page.keyboard.down('Control');
+  await v.key('l');
+  await v.page.keyboard.up('Control');
+  assert.ok(await v.waitFor('Glass Harbour'), 'back in the menu after Ctrl+L');
 
   // An ANSI piece, streamed up to its prompt.
   await v.key('ArrowLeft');
