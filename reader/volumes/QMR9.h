@@ -18,7 +18,7 @@ inline constexpr int TBNormB = 0;
 inline constexpr int TBHighF = 13;
 inline constexpr int TBHighB = 0;
 
-inline constexpr const char* TBStrings[MENUS] = {"Poems\xFA" "1", "Poems\xFA" "2", "Poems\xFA" "3", "Poems\xFA" "4"};
+inline constexpr const char* TBStrings[MENUS] = {"Sea & Shore\xFA" "1", "Sea & Shore\xFA" "2", "Sea & Shore\xFA" "3", "Sea & Shore\xFA" "4"};
 inline constexpr int TBLOCX[MENUS] = {15, 30, 45, 60};
 inline constexpr int NumSelect[MENUS] = {8, 7, 7, 7};
 // The longest item of each menu, which sets the box's width.

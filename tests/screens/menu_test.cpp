@@ -16,8 +16,8 @@ struct Volume {
 };
 
 constexpr Volume kVolumes[] = {
-    {7, "Ordinal [QM]"},    {8, "Kestrel [ASH/QM]"}, {9, "Soot [ASH]"},      {10, "Cinder [PKT]"},
-    {11, "Mothlight [QM]"}, {12, "Umber Fox [QM]"},  {22, "Glasswing [QM]"},
+    {7, "Ordinal [QM]"},    {8, "Kestrel [Ashfall]"}, {9, "Soot [Ashfall]"},    {10, "Cinder [QM]"},
+    {11, "Mothlight [QM]"}, {12, "Umber Fox [QM]"},   {22, "Glasswing [QM]"},
 };
 
 const char* artist() {
