@@ -16,7 +16,7 @@ struct Volume {
 };
 
 constexpr Volume kVolumes[] = {
-    {7, "Ordinal [QM]"},    {8, "Kestrel [Ashfall]"}, {9, "Soot [Ashfall]"},    {10, "Cinder [QM]"},
+    {7, "Ordinal [QM]"},    {8, "Kestrel [Ashfall]"}, {9, "Soot [Ashfall]"},  {10, "Cinder [QM]"},
     {11, "Mothlight [QM]"}, {12, "Umber Fox [QM]"},   {22, "Glasswing [QM]"},
 };
 
