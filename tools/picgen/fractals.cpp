@@ -1,4 +1,4 @@
-// The mathematical pictures: a Mandelbrot, a plasma and a garden of Julia sets.
+// The mathematical picture: a garden of Julia sets.
 #include <complex>
 
 #include "tools/picgen/pictures.h"
@@ -21,62 +21,6 @@ float smooth_escape(double zr, double zi, double cr, double ci, int limit) {
 }
 
 }  // namespace
-
-Canvas draw_mandelbrot(int w, int h) {
-  Canvas c(w, h);
-  // Seahorse valley, between the main cardioid and the period-2 bulb.
-  const double cx = -0.743643887037151, cy = 0.131825904205330, span = 0.0032;
-  const Gradient palette({{0.00f, hex(0x000764)},
-                          {0.16f, hex(0x206bcb)},
-                          {0.42f, hex(0xedffff)},
-                          {0.6425f, hex(0xffaa00)},
-                          {0.8575f, hex(0x300200)},
-                          {1.00f, hex(0x000764)}});
-  const double step = span / w;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      Rgb sum;
-      for (int s = 0; s < 4; ++s) {
-        double px = cx + (x + 0.25 + 0.5 * (s & 1) - w / 2.0) * step;
-        double py = cy - (y + 0.25 + 0.5 * (s >> 1) - h / 2.0) * step;
-        float v = smooth_escape(0, 0, px, py, 2400);
-        if (v < 0) continue;  // the set itself stays black
-        float t = std::fmod(std::sqrt(v) * 0.19f + 0.3f, 1.f);
-        sum = sum + palette.at(t);
-      }
-      c.at(x, y) = sum * 0.25f;
-    }
-  }
-  return c;
-}
-
-Canvas draw_plasma(int w, int h) {
-  Canvas c(w, h);
-  // A cycle of colours as a palette-rotating plasma would run through: night blue, violet,
-  // rose, amber, cream, sea green, and back.
-  const Gradient cycle({{0.f, hex(0x0a0830)},
-                        {0.16f, hex(0x4a1a8a)},
-                        {0.32f, hex(0xd0409a)},
-                        {0.46f, hex(0xffa050)},
-                        {0.56f, hex(0xfff2c0)},
-                        {0.7f, hex(0x3cc0b8)},
-                        {0.85f, hex(0x104a78)},
-                        {1.f, hex(0x0a0830)}});
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float fx = x / static_cast<float>(w), fy = y / static_cast<float>(h);
-      float v = std::sin(fx * 9.1f + 1.3f) + std::sin(fy * 7.3f + std::sin(fx * 3.7f) * 1.8f) +
-                std::sin((fx + fy) * 6.2f + 0.4f) +
-                std::sin(std::hypot(fx - 0.62f, fy - 0.38f) * 17.f) +
-                std::sin(std::hypot(fx - 0.18f, fy - 0.81f) * 11.f) * 0.8f;
-      float t = v * 0.23f + 2.f;
-      Rgb col = cycle.at(t - std::floor(t));
-      float vignette = 1.f - 0.35f * (std::pow(fx - 0.5f, 2.f) + std::pow(fy - 0.5f, 2.f)) * 2.f;
-      c.at(x, y) = col * vignette;
-    }
-  }
-  return c;
-}
 
 Canvas draw_julia_garden(int w, int h) {
   Canvas c(w, h);
