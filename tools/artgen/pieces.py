@@ -7,8 +7,8 @@ import math
 
 from art import FONT5, FONT7, Cells, Pix, gradient, ramp, rng
 from artists import credit, sauce_group
-from letters import (CONDENSED, ITALIC, ROUND, SERIF, SHADOW, STARS, STENCIL, TECHNO, TINY, WIDE,
-                     cell_width, cell_word)
+from letters import (BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF, SHADOW,
+                     STARS, STENCIL, TECHNO, TINY, WIDE, cell_width, cell_word)
 
 MAX_ROWS = 24
 
@@ -68,7 +68,7 @@ def m2i2():
     """Halcyon: a great QM with a deep extruded shadow, sea colours."""
     pix = Pix(13)
     face = gradient(ramp([15, 11, 11, 3, 3, 9, 1], 21))
-    centred(pix, "QM", 1, face, sy=3, sx=2, gap=3,
+    centred(pix, "QM", 1, face, LOZENGE, wide=False, sy=3, sx=2, gap=3,
             extrude=[(3, 3, 1), (2, 2, 1), (1, 1, 9)])
     cells = Cells(13).from_pix(pix)
     cells.text(13, 6, "q u i l l", 3)
@@ -306,8 +306,8 @@ def m3i3():
     """Marrowind: a small cold logo, frost at the foot of it."""
     rows = 10
     pix = Pix(rows)
-    x, w = centred(pix, "QM6", 1, gradient([15, 15, 11, 11, 11, 3, 3, 11, 3, 3, 3, 1, 1, 1]), gap=3,
-                   shadow=1)
+    x, w = centred(pix, "QM6", 1, gradient([15, 15, 11, 11, 11, 3, 3, 11, 3, 3, 3, 1, 1, 1]), FROST,
+                   gap=3, shadow=1)
     cells = Cells(rows).from_pix(pix)
     for cx in range(x - 2, x + w + 4):
         cells.put(cx, 9, 176 if cx % 3 else 177, 3)
@@ -349,7 +349,8 @@ def m3i4():
             if 18 < x < 72 and d in (0, 1):
                 cells.put(x, y, 176 if d else 177, 9 if y < 6 else 1)
     pix = Pix(rows)
-    centred(pix, "Q6", 2, gradient(ramp([15, 15, 9, 9, 1], 21)), sy=3, sx=2, gap=4, shadow=8)
+    centred(pix, "Q6", 1, gradient(ramp([15, 15, 9, 9, 1], 24)), NARROW, wide=False, sy=3, sx=2,
+            gap=5, shadow=8)
     cells.overlay(pix)
     cells.text(6, 10, "quillmoor", 9)
     cells.text(6, 11, "issue six", 1)
@@ -363,7 +364,7 @@ def m3i5():
     rows = 15
     pix = Pix(rows)
     mask_pix = Pix(rows)
-    centred(mask_pix, "QUILL", 1, 1, sy=3, sx=2, gap=1)
+    centred(mask_pix, "QUILL", 1, 1, BLOWN, wide=False, sy=3, sx=2, gap=3)
     inside = lambda x, y: mask_pix.get(x, y) is not None  # noqa: E731
     for y in range(mask_pix.h):
         for x in range(80):
@@ -391,7 +392,7 @@ def m3i7():
     rows = 15
     pix = Pix(rows)
     face = gradient(ramp([15, 14, 14, 6, 6, 12, 6, 4], 21))
-    x, w = centred(pix, "MOOR", 7, face, sy=3, sx=2, gap=2, shadow=8)
+    x, w = centred(pix, "MOOR", 7, face, FOXY, sy=3, sx=2, gap=2, shadow=8)
     ox = x + 18  # the first O
     for k in range(6):
         y = 6 - k

@@ -59,7 +59,7 @@ def launcher(path):
     mark = credit("Ordinal")
     name, _, groups = mark.partition(" ")
     cells.text(80 - len(mark), 13, name, 8)
-    cells.text(81 - len(groups), 13, groups, 5)
+    cells.text(80 - len(groups), 13, groups, 5)
     rule(cells, 14, 1, 80, "─", [8, 8, 5, 5, 13, 13, 15])
     rule(cells, 22, 1, 80, "─", [8, 8, 5, 5, 13, 13, 15])
     for n in range(1, 8):
