@@ -533,7 +533,7 @@ VOLUMES = {
     8: lambda p: poem_volume(p, "City Nights", "poems of the town after dark", "Kestrel",
                              "magenta", "magenta", scene_city),
     9: lambda p: poem_volume(p, "Sea & Shore", "poems of the coast and the tide", "Soot",
-                             "night", "violet", scene_sea, scheme=(1, 9, 15), seed=2),
+                             "night", "violet", scene_sea, scheme=(8, 9, 15), seed=2),
     10: lambda p: poem_volume(p, "Work & Bread", "poems of the shift and the kitchen", "Cinder",
                               "red", "red", scene_works, scheme=(4, 12, 14), seed=3),
     11: lambda p: poem_volume(p, "Love & Loss", "poems of love and of missing someone",
