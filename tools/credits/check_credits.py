@@ -1,7 +1,9 @@
 """Checks every credit the issue prints against its table of artists and
 groups (content/artists.txt): the launcher's rows, the reader's menus, the
 screens' and pieces' text and SAUCE records, the articles' bylines and the
-credits page. Prints each disagreement and fails if there is one.
+credits page; and that a section numbered on its toolbar ("Weather·1") has
+that one name on the launcher and on its menu picture too. Prints each
+disagreement and fails if there is one.
    python3 tools/credits/check_credits.py [ROOT]"""
 
 import glob
@@ -177,7 +179,38 @@ for group in table.groups:
     if not re.search(r"^\s*" + re.escape(group) + r" \.+ ", page, re.M):
         complain(rel(credits), "the groups' list does not describe %s" % group)
 
+# A section's one name: its toolbar's headings, its launcher row, its menu picture.
+rows = {}
+for s_ in c_strings(open(launcher, encoding="latin-1").read()):
+    m = re.match(r"^(.*?)\s+ by ", s_)
+    if m:
+        rows[len(rows) + 1] = m.group(1)
+programs = re.findall(r'"(QMR\d+\.DAT)"\}', open(launcher, encoding="latin-1").read())
+for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h"))):
+    src = open(header, encoding="latin-1").read()
+    tb = re.search(r"TBStrings[^=]*=\s*\{(.*?)\};", src, re.S)
+    program = re.search(r'ProgramFile = "(QMR\d+\.DAT)"', src)
+    data = re.search(r'datafile1 = "(QMR\d+)\.DAT"', src)
+    if not (tb and program and data):
+        continue
+    headings = re.findall(r'"([^"]*?)\\xFA" "\d"', tb.group(1))
+    if not headings:
+        continue  # headings of their own, not a numbered section
+    name = headings[0]
+    if any(h != name for h in headings):
+        complain(rel(header), "the toolbar's headings name %s" % " and ".join(sorted(set(headings))))
+    if program.group(1) in programs:
+        row = rows.get(programs.index(program.group(1)) + 1)
+        if row != name:
+            complain(rel(launcher), "the launcher calls %s %r, its toolbar %r" %
+                     (data.group(1), row, name))
+    picture = os.path.join(ROOT, "content", "screens", "menu_%s.ans" % data.group(1))
+    raw = open(picture, "rb").read()
+    title = raw[-128 + 7:-128 + 42].decode("latin-1").strip() if raw[-128:-121] == b"SAUCE00" else ""
+    if title != "Quillmoor Six: " + name:
+        complain(rel(picture), "titled %r, its toolbar names it %r" % (title, name))
+
 for p in problems:
     print(p)
-print("%d credit problem%s" % (len(problems), "" if len(problems) == 1 else "s"))
+print("%d problem%s" % (len(problems), "" if len(problems) == 1 else "s"))
 sys.exit(1 if problems else 0)
