@@ -62,7 +62,7 @@ const cases = [
     async walk(v) {
       await toSectionOne(v);
       await v.key('ArrowRight');
-      assert.ok(await v.waitFor('by Cinder/QM'));
+      assert.ok(await v.waitFor('by Cinder '));
       await v.key('Enter');
       assert.ok(await v.waitFor('ERROR: cannot find ascii!'));
     },
@@ -169,7 +169,7 @@ test("a piece's OSC 52 and OSC 8 never reach xterm.js", async () => {
     });
     await toSectionOne(v);
     await v.key('ArrowRight');
-    assert.ok(await v.waitFor('by Cinder/QM'));
+    assert.ok(await v.waitFor('by Cinder '));
     await v.key('Enter');
     assert.ok(await v.waitFor('SAFE PIECE END', true, 30000));
     assert.ok(await v.waitFor('PRESS A KEY', true, 30000));

@@ -88,12 +88,12 @@ test('a visit from the banner to the farewell', async () => {
   // An ANSI piece, streamed up to its prompt.
   await v.key('ArrowLeft');
   await v.key('ArrowLeft');
-  assert.ok(await v.waitFor('by Cinder/QM'), 'the Logos menu');
+  assert.ok(await v.waitFor('by Cinder '), 'the Logos menu');
   await v.key('Enter');
   assert.ok(await v.waitFor('PRESS A KEY', true, 30000), 'the piece to its prompt');
   await v.shot('piece');
   await v.key('x');
-  assert.ok(await v.waitFor('by Cinder/QM'), 'back from the piece');
+  assert.ok(await v.waitFor('by Cinder '), 'back from the piece');
 
   // A picture: the canvas holds the GIF's own pixels, shown 4:3.
   await v.key('ArrowLeft');
