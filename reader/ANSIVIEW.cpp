@@ -70,6 +70,7 @@ int16_t ShowAscii() {
     return -1;
   }
 
+  stdout_reset_parse();
   int c;
   do {
     c = std::fgetc(dfp);
