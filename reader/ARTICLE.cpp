@@ -1,5 +1,7 @@
 // Article records of the volume data file and the pager that pages through
 // them in the article frame.
+#include <sys/stat.h>
+
 #include "dos/conio.h"
 #include "dos/dos.h"
 #include "mouse/PMOUSE.h"
@@ -21,27 +23,6 @@ constexpr int PAGELINES = 17;
 constexpr int PAGESTEP = 16;
 constexpr int TEXTTOP = 5;  // screen row of a page's first line
 constexpr uint16_t TEXTATTR = 0x0F;
-
-// Reads the stream a byte at a time; once the file has ended every later
-// field reads as empty, whatever the stream would give after its end.
-class RecordReader {
- public:
-  explicit RecordReader(FILE* fp) : fp_(fp) {}
-  // The next byte of the current field, or -1 at its end.
-  int Next() {
-    if (ended_) return -1;
-    const int c = std::fgetc(fp_);
-    if (c == EOF) {
-      ended_ = true;
-      return -1;
-    }
-    return IsEndMarker(c) ? -1 : c;
-  }
-
- private:
-  FILE* fp_;
-  bool ended_ = false;
-};
 
 void ReadField(RecordReader& in, uint8_t (&field)[31]) {
   int stored = 0;
@@ -152,6 +133,24 @@ void WriteHeaderField(const uint8_t (&field)[31], int row) {
 }  // namespace
 
 bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
+
+RecordReader::RecordReader(FILE* fp) : fp_(fp) {
+  struct stat st {};
+  const long here = fp ? std::ftell(fp) : -1;
+  if (here >= 0 && fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > here)
+    left_ = static_cast<long>(st.st_size) - here;
+}
+
+int RecordReader::Next() {
+  if (left_ <= 0) return -1;
+  const int c = std::fgetc(fp_);
+  if (c == EOF) {
+    left_ = 0;
+    return -1;
+  }
+  --left_;
+  return IsEndMarker(c) ? -1 : c;
+}
 
 bool SeekArticle() {
   if (!dfp || article < 1 || article > MENUS * 8) return false;
