@@ -91,6 +91,40 @@ void End() {
   RedrawWithPointer();
 }
 
+// The footer's arrows (UP, DOWN, and the cell under the indicator) act as a
+// scroll bar's: the press moves one line; held, the move repeats after a
+// first delay at a steady rate, until the button comes up or the pointer
+// leaves the arrow. Checking the button between short delays keeps a quick
+// second click a line of its own.
+constexpr unsigned REPEATDELAY = 400;  // ms before the first repeat
+constexpr unsigned REPEATEVERY = 67;   // ms between repeats: 15 lines a second
+constexpr unsigned HOLDCHECK = 20;     // ms between readings of the button
+
+// -1 on an arrow up, 1 on an arrow down, 0 elsewhere.
+int ArrowAt(int16_t mx, int16_t my) {
+  if (my == 23 && mx >= 52 && mx <= 53) return -1;
+  if ((my == 23 && mx >= 55 && mx <= 58) || (mx == 80 && my == 3)) return 1;
+  return 0;
+}
+
+void HoldArrow(int16_t& mx, int16_t& my, int16_t& button) {
+  const int arrow = ArrowAt(mx, my);
+  void (*const move)() = arrow < 0 ? LineUp : LineDown;
+  move();
+  unsigned held = 0, due = REPEATDELAY;
+  for (;;) {
+    const unsigned step = due - held < HOLDCHECK ? due - held : HOLDCHECK;
+    delay(step);
+    held += step;
+    GetTextMouseStatus(mx, my, button);
+    if (button == 0 || button == 2 || ArrowAt(mx, my) != arrow) return;
+    if (held >= due) {
+      move();
+      due += REPEATEVERY;
+    }
+  }
+}
+
 void IndicatorStep(void (*page)(bool)) {
   HideMouse();
   page(false);
@@ -285,11 +319,11 @@ void ShowArticle() {
   do {
     GetTextMouseStatus(mx, my, button);
     if (button != 0 && button != 2) {
-      if (my == 23 && mx >= 52 && mx <= 53) LineUp();
-      if (my == 23 && mx >= 55 && mx <= 58) LineDown();
-      if (my == 23 && mx >= 38 && mx <= 40) end = true;
-      if (mx == 80 && my == 3) LineDown();
-      if (mx == 80 && my >= 1 && my <= 2) {
+      if (my == 23 && mx >= 38 && mx <= 40) {
+        end = true;
+      } else if (ArrowAt(mx, my) != 0) {
+        HoldArrow(mx, my, button);
+      } else if (mx == 80 && my >= 1 && my <= 2) {
         const int32_t blkpos = percent / 100 + 1;
         if (my < blkpos)
           IndicatorStep(PageUp);
