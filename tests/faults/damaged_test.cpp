@@ -4,7 +4,6 @@
 // so does a damaged record that swallows a key meant for the menu or ends
 // the reader early, since the script then stops somewhere else.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,13 +18,17 @@
 
 #include "dos/headless.h"
 #include "reader/reader.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/volumes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+const Volume& Vol() { return *reader::volume; }
+
 std::string Shipped() {
-  std::ifstream f(fs::path(QM_ISSUE_DIR) / datafile1, std::ios::binary);
+  std::ifstream f(fs::path(QM_ISSUE_DIR) / Vol().datafile1, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
@@ -33,7 +36,7 @@ std::string Shipped() {
 
 long LastRecord() {
   long last = 0;
-  for (int a = 0; a < MENUS * 8; ++a) last = std::max(last, TextOff[a]);
+  for (int a = 0; a < Vol().MENUS * 8; ++a) last = std::max(last, Vol().TextOff[a]);
   return last;
 }
 
@@ -76,10 +79,10 @@ std::vector<Damage> Damages() {
 // typed during a piece are; a pointer move that changes nothing is that
 // event.
 void VisitEverything(dos::Headless& h) {
-  for (int m = 0; m < MENUS; ++m) {
-    for (int s = 0; s < NumSelect[m]; ++s) {
+  for (int m = 0; m < Vol().MENUS; ++m) {
+    for (int s = 0; s < Vol().NumSelect[m]; ++s) {
       h.key(13);
-      if (Kinds[m][s] == ItemKind::Ansi) h.mouse(1, 1);
+      if (Vol().Kinds[m][s] == ItemKind::Ansi) h.mouse(1, 1);
       h.key(12);
       h.ext(80);  // down
     }
@@ -103,35 +106,33 @@ struct Prompts {
 
 int Items(ItemKind kind) {
   int n = 0;
-  for (int m = 0; m < MENUS; ++m)
-    for (int s = 0; s < NumSelect[m]; ++s) n += Kinds[m][s] == kind;
+  for (int m = 0; m < Vol().MENUS; ++m)
+    for (int s = 0; s < Vol().NumSelect[m]; ++s) n += Vol().Kinds[m][s] == kind;
   return n;
 }
 
+// In a scratch directory, the reader on the given volume.
 class Damaged : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    char tmpl[] = "/tmp/qm-damaged-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
+  explicit Damaged(const Volume& volume = QMR7) {
+    reader::volume = &volume;
     // The viewer only has to be there: the headless machine runs no child.
     std::ofstream("QMR0.DAT") << "viewer";
   }
-  void TearDown() override {
-    reader::ResetState();
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_, previous_;
+  void TearDown() override { reader::ResetState(); }
+  qmtest::ScratchDir dir_;
 };
 
-TEST_F(Damaged, EveryItemOpensAndTheReaderEndsFromItsMenu) {
+// Every volume on its own shipped file and on the damages made of it.
+class DamagedVolume : public Damaged, public ::testing::WithParamInterface<const Volume*> {
+ protected:
+  DamagedVolume() : Damaged(*GetParam()) {}
+};
+
+TEST_P(DamagedVolume, EveryItemOpensAndTheReaderEndsFromItsMenu) {
   for (const Damage& d : Damages()) {
     SCOPED_TRACE(d.name);
-    std::ofstream(datafile1, std::ios::binary)
+    std::ofstream(Vol().datafile1, std::ios::binary)
         .write(d.bytes.data(), static_cast<std::streamsize>(d.bytes.size()));
     dos::Headless h;
     Prompts prompts;
@@ -144,6 +145,8 @@ TEST_F(Damaged, EveryItemOpensAndTheReaderEndsFromItsMenu) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Volumes, DamagedVolume, qmtest::kEveryVolume, qmtest::VolumeName);
+
 long StatusKb(const char* field) {
   std::ifstream f("/proc/self/status");
   for (std::string line; std::getline(f, line);)
@@ -154,23 +157,22 @@ long StatusKb(const char* field) {
 // A piece of 100 MB with no end marker streams to the end of the file in the
 // memory it started with, however long it runs.
 TEST_F(Damaged, AHundredMegabytePieceWithoutAMarkerStreamsInConstantMemory) {
-  if (QMR_VOLUME != 7) GTEST_SKIP() << "every build has the same viewer; one run covers it";
   std::pair<int, int> piece{0, 0};
   int article = 0;
-  for (int m = 0; m < MENUS && !piece.first; ++m)
-    for (int s = 0; s < NumSelect[m] && !piece.first; ++s) {
+  for (int m = 0; m < Vol().MENUS && !piece.first; ++m)
+    for (int s = 0; s < Vol().NumSelect[m] && !piece.first; ++s) {
       ++article;
-      if (Kinds[m][s] == ItemKind::Ansi) piece = {m + 1, s + 1};
+      if (Vol().Kinds[m][s] == ItemKind::Ansi) piece = {m + 1, s + 1};
     }
-  if (!piece.first) GTEST_SKIP() << "no piece in this volume";
+  ASSERT_TRUE(piece.first) << "no piece in the volume";
 #if defined(__SANITIZE_ADDRESS__)
   constexpr long kSize = 16l << 20;  // the same loop, at a sanitizer's pace
 #else
   constexpr long kSize = 100l << 20;
 #endif
   {
-    std::ofstream out(datafile1, std::ios::binary);
-    out << std::string(static_cast<size_t>(TextOff[article - 1]) + 1, '~');
+    std::ofstream out(Vol().datafile1, std::ios::binary);
+    out << std::string(static_cast<size_t>(Vol().TextOff[article - 1]) + 1, '~');
     std::string block;
     const std::string line = "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " +
                              std::string(20, '\xB1') + "\r\n";
@@ -205,19 +207,18 @@ struct HangGuard {
 // item opens, none spins), instead of hanging in the open or on a field
 // that never ends.
 TEST_F(Damaged, OddFilesInPlaceOfTheDataFileCountAsMissing) {
-  if (QMR_VOLUME != 7) GTEST_SKIP() << "every build opens its file the same way";
   struct Odd {
     const char* what;
     void (*make)();
   };
   const Odd odd[] = {
-      {"a FIFO", [] { ASSERT_EQ(mkfifo(datafile1, 0600), 0); }},
-      {"a symlink to /dev/zero", [] { fs::create_symlink("/dev/zero", datafile1); }},
-      {"a directory", [] { fs::create_directory(datafile1); }},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo(Vol().datafile1, 0600), 0); }},
+      {"a symlink to /dev/zero", [] { fs::create_symlink("/dev/zero", Vol().datafile1); }},
+      {"a directory", [] { fs::create_directory(Vol().datafile1); }},
   };
   for (const Odd& o : odd) {
     SCOPED_TRACE(o.what);
-    fs::remove_all(datafile1);
+    fs::remove_all(Vol().datafile1);
     o.make();
     HangGuard guard(20);
     dos::Headless h;
@@ -240,7 +241,8 @@ int EndlessRecords() {
     if (!item) continue;
     int n = item;
     reader::currentmenu = 1;
-    while (n > NumSelect[reader::currentmenu - 1]) n -= NumSelect[reader::currentmenu++ - 1];
+    while (n > Vol().NumSelect[reader::currentmenu - 1])
+      n -= Vol().NumSelect[reader::currentmenu++ - 1];
     reader::currentselect = static_cast<int16_t>(n);
     if (item == g_article)
       reader::ShowArticle();
@@ -251,13 +253,12 @@ int EndlessRecords() {
 }
 
 TEST_F(Damaged, AnEndlessStreamGivesEmptyRecords) {
-  if (QMR_VOLUME != 7) GTEST_SKIP() << "every build reads records the same way";
   g_article = g_piece = 0;
-  for (int m = 0, n = 0; m < MENUS; ++m)
-    for (int s = 0; s < NumSelect[m]; ++s) {
+  for (int m = 0, n = 0; m < Vol().MENUS; ++m)
+    for (int s = 0; s < Vol().NumSelect[m]; ++s) {
       ++n;
-      if (Kinds[m][s] == ItemKind::Article && !g_article) g_article = n;
-      if (Kinds[m][s] == ItemKind::Ansi && !g_piece) g_piece = n;
+      if (Vol().Kinds[m][s] == ItemKind::Article && !g_article) g_article = n;
+      if (Vol().Kinds[m][s] == ItemKind::Ansi && !g_piece) g_piece = n;
     }
   ASSERT_TRUE(g_article && g_piece);
   HangGuard guard(20);
