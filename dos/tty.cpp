@@ -64,12 +64,19 @@ void wake() {
   }
 }
 
+pid_t g_parent = 0;  // the parent when the terminal was opened
+
 // Gives the terminal back from a signal handler: async-signal-safe calls
-// only.
+// only. A child program found the signal keys off (see tty_hand_over); if
+// its parent is gone, killed outright, the modes go to the shell, which
+// wants them on.
 void emergency_restore() {
   if (!g_taken.exchange(false)) return;
   g_restore.write_to(g_out);
-  if (g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
+  if (!g_have_saved) return;
+  struct termios modes = g_saved;
+  if (getppid() != g_parent && (modes.c_lflag & ICANON)) modes.c_lflag |= ISIG;
+  tcsetattr(g_in, TCSANOW, &modes);
 }
 
 // Stopped from outside (a key stops nothing in raw mode): the shell gets its
@@ -155,6 +162,7 @@ void tty_open(int in_fd, int out_fd) {
   g_out = out_fd;
   if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   g_have_saved = isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0;
+  g_parent = getppid();
   g_resized = false;
   g_repaint = false;
   install_handlers();
@@ -190,6 +198,14 @@ void tty_enter_raw(bool raw_output) {
 void tty_leave_raw() {
   g_taken = false;
   if (g_have_saved) tcsetattr(g_in, TCSADRAIN, &g_saved);
+}
+
+void tty_hand_over() {
+  g_taken = false;
+  if (!g_have_saved) return;
+  struct termios modes = g_saved;
+  modes.c_lflag &= ~ISIG;
+  tcsetattr(g_in, TCSADRAIN, &modes);
 }
 
 void tty_set_restore(std::string_view bytes) { g_restore.set(bytes); }
