@@ -64,7 +64,8 @@ void wake() {
   }
 }
 
-pid_t g_parent = 0;  // the parent when the terminal was opened
+pid_t g_parent = 0;                      // the parent when the terminal was opened
+std::atomic<bool> g_handed_over{false};  // to a child, the signal keys off
 
 // Gives the terminal back from a signal handler: async-signal-safe calls
 // only. A child program found the signal keys off (see tty_hand_over); if
@@ -111,6 +112,9 @@ void on_stop(int sig) {
 void on_fatal_signal(int sig) {
   const int saved_errno = errno;
   exec_pass_signal(sig);
+  // Handed over to a child, which has given its own screen back by now:
+  // only the signal keys are still to come back on.
+  if (g_handed_over.exchange(false) && g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
   emergency_restore();
   errno = saved_errno;
   // The handler was reset on entry (SA_RESETHAND): this ends the process
@@ -192,17 +196,20 @@ void tty_enter_raw(bool raw_output) {
     g_raw = raw;
     tcsetattr(g_in, TCSANOW, &raw);
   }
+  g_handed_over = false;
   g_taken = true;
 }
 
 void tty_leave_raw() {
   g_taken = false;
+  g_handed_over = false;
   if (g_have_saved) tcsetattr(g_in, TCSADRAIN, &g_saved);
 }
 
 void tty_hand_over() {
   g_taken = false;
   if (!g_have_saved) return;
+  g_handed_over = true;
   struct termios modes = g_saved;
   modes.c_lflag &= ~ISIG;
   tcsetattr(g_in, TCSADRAIN, &modes);

@@ -2,6 +2,8 @@
 // them in the article frame.
 #include <sys/stat.h>
 
+#include <climits>
+
 #include "dos/conio.h"
 #include "dos/dos.h"
 #include "mouse/PMOUSE.h"
@@ -169,9 +171,14 @@ void WriteHeaderField(const uint8_t (&field)[31], int row) {
 bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
 
 RecordReader::RecordReader(FILE* fp) : fp_(fp) {
-  struct stat st {};
   const long here = fp ? std::ftell(fp) : -1;
-  if (here >= 0 && fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > here)
+  if (here < 0) return;
+  // A stream in memory has no descriptor, and ends where its buffer does.
+  const int fd = fileno(fp);
+  struct stat st {};
+  if (fd < 0)
+    left_ = LONG_MAX;
+  else if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > here)
     left_ = static_cast<long>(st.st_size) - here;
 }
 

@@ -59,8 +59,9 @@ extern int32_t percent;
 bool IsEndMarker(int c);
 // Reads a record of the data file from where the file stands, a byte at a
 // time. The file ends at the size it had when the reading began: beyond it,
-// and on anything that is not a regular file, every field reads as empty, so
-// an endless stream can never keep a field going.
+// and on any other file that is not a regular one, every field reads as
+// empty, so an endless stream can never keep a field going. A stream in
+// memory (no descriptor) reads to its end.
 class RecordReader {
  public:
   explicit RecordReader(FILE* fp);
