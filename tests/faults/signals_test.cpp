@@ -254,14 +254,19 @@ TEST_F(Chain, TheWaitingParentIgnoresInterruptAndQuit) {
 // all the same, and the terminal comes back as it was.
 TEST_F(Chain, AParentKilledOutrightTakesItsChildWithIt) {
   Open();
-  // The shell goes on the moment the opener dies, while the child is still
-  // giving the terminal back: the modes are read a moment later.
-  const int child = StartSectionTwo("2", "opener; s=$?; sleep 1; (exit $s)");
+  // The shell would go on the moment the opener dies, while the child is
+  // still giving the terminal back: it reads the modes once the child is
+  // gone.
+  const fs::path gone = dir_ / "child-gone";
+  const int child =
+      StartSectionTwo("2", "opener; s=$?; while [ ! -e " + shell_quote(gone.string()) +
+                               " ]; do sleep 0.05; done; (exit $s)");
   ASSERT_GT(child, 0);
   ASSERT_TRUE(WaitFor(kLauncherRow, false));
   Until([] { return false; }, 300);
   Kill(opener_, SIGKILL);
   EXPECT_TRUE(Gone(child)) << "section 2 outlived the opener";
+  WriteAll(gone, "");
   EXPECT_EQ(Ended(), 128 + SIGKILL);
 }
 
