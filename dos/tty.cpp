@@ -77,7 +77,15 @@ void emergency_restore() {
   if (!g_have_saved) return;
   struct termios modes = g_saved;
   if (getppid() != g_parent && (modes.c_lflag & ICANON)) modes.c_lflag |= ISIG;
+  // With the parent gone the shell may have taken the terminal back already,
+  // leaving this process in the background: with SIGTTOU blocked the modes
+  // still go back instead of the change being refused.
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
   tcsetattr(g_in, TCSANOW, &modes);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 // Stopped from outside (a key stops nothing in raw mode): the shell gets its
