@@ -111,10 +111,13 @@ class WebBackend : public Backend {
   uint64_t now_ms() override { return now(); }
 
   int spawn(const char* path, const char* const argv[]) override {
-    // The child finds the screen as a shell would leave it.
+    // The child finds the screen as a shell would leave it. Keys this
+    // program has not read are dropped, as natively: the child cannot have
+    // them, and once it has run they are not this program's.
     core_.leave(out_);
     out_ += kMouseOff;
     write_out();
+    drop_typeahead();
     const int rc = qm_host_spawn(path, argv);
     // The child had the screen and the keyboard: all of it is drawn again,
     // in this program's mode, and input is read afresh.
