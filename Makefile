@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-sanitize clean
+.PHONY: all deps build run test test-sanitize clean web web-serve test-web
 
 all: build
 
@@ -17,17 +17,38 @@ build: deps
 run: build
 	@cd $(BUILD)/issue && ./opener
 
-test: build
+# The suite includes the web edition's browser tests, so it builds the web
+# edition too.
+test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The web edition: the same programs as WebAssembly modules on a static page
+# in $(BUILD)/web, built with Debian's emscripten in its own tree; the native
+# build gives it the build-time tools and the issue's files.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+export NODE_PATH ?= /usr/share/nodejs
+web: build
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DQM_NATIVE_BUILD=$(abspath $(BUILD)) -DQM_WEB_OUT=$(abspath $(BUILD))/web >/dev/null
+	@cmake --build $(WEB_BUILD) -j$(JOBS)
+
+web-serve: web
+	@echo "The issue is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 -d $(BUILD)/web
+
+# The browser tests alone.
+test-web: web
+	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L web
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	@cmake -S . -B build-asan -DQM_SANITIZE=ON -DQM_BENCH=OFF >/dev/null
+	@cmake -S . -B build-asan -DQM_SANITIZE=ON -DQM_BENCH=OFF -DQM_WEB_TESTS=OFF >/dev/null
 	@cmake --build build-asan -j$(JOBS)
 	@cd build-asan && ctest --output-on-failure -j$(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(WEB_BUILD)
 
 # Fuzzing: each target runs FUZZ_SECONDS (default 60) from seeds made of the
 # project's own files; the report gives executions and findings per target.

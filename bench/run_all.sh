@@ -16,3 +16,10 @@ python3 "$here/idle_latency.py" "$build"
 echo
 echo "== Readers at once on two cores"
 python3 "$here/readers_at_once.py" "$build"
+echo
+if [ -f "$build/web/index.html" ]; then
+  echo "== The web edition in headless Chromium"
+  node "$here/web.mjs" "$build"
+else
+  echo "== The web edition: not built (make web), skipped"
+fi

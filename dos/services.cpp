@@ -49,8 +49,15 @@ unsigned long host_far_free() {
 // The near heap is the allocator's own: the free bytes held in the malloc
 // arena (free chunks not yet given back to the system), clamped to 32 bits.
 unsigned long host_near_free() {
+#ifdef __EMSCRIPTEN__
+  // The web edition's C library has only the older call, which reports the
+  // same figure.
+  struct mallinfo mi = mallinfo();
+  return (unsigned long)std::min<size_t>(size_t(mi.fordblks), kMax32);
+#else
   struct mallinfo2 mi = mallinfo2();
   return (unsigned long)std::min<size_t>(mi.fordblks, kMax32);
+#endif
 }
 
 }  // namespace dos

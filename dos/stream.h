@@ -30,6 +30,11 @@
 
 namespace dos {
 
+// The mouse reports a back end asks of the terminal (clicks, motion, SGR
+// coordinates), and their end.
+inline constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+inline constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+
 // A mouse report held back so that the program sees a click's press.
 struct HeldClick {
   uint64_t press_ms = 0;  // when the last press was fed

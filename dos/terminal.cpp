@@ -17,9 +17,6 @@ namespace {
 
 TerminalBackend* g_backend = nullptr;
 
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-
 bool term_is(const char* name) {
   const char* t = getenv("TERM");
   return t && strcmp(t, name) == 0;

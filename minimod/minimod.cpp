@@ -103,46 +103,6 @@ SDL_AudioDeviceID open_output(int rate) {
   return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
-bool read_whole(const char* filename, std::vector<std::byte>& data, int16_t& status) {
-  // Without blocking: a FIFO in the song's place is refused below instead of
-  // hanging the caller here.
-  const int fd = filename ? open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-  if (fd < 0) {
-    status = MOD_CANNOT_READ;
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    status = MOD_CANNOT_READ;
-    return false;
-  }
-  if (static_cast<std::size_t>(st.st_size) > minimod::memory_limit()) {
-    close(fd);
-    status = MOD_NO_MEMORY;
-    return false;
-  }
-  try {
-    data.resize(static_cast<std::size_t>(st.st_size));
-  } catch (const std::bad_alloc&) {
-    close(fd);
-    status = MOD_NO_MEMORY;
-    return false;
-  }
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const ssize_t n = read(fd, data.data() + got, data.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  if (got != data.size()) {
-    status = MOD_CANNOT_READ;
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void modinit() {
@@ -166,7 +126,7 @@ void modsetup(const char* filename, int16_t /*songend*/, int16_t /*effects*/, ui
   }
   std::vector<std::byte> data;
   std::unique_ptr<minimod::Song> song;
-  if (result == MOD_PLAYING && read_whole(filename, data, result)) {
+  if (result == MOD_PLAYING && minimod::read_song_file(filename, data, result)) {
     switch (minimod::Song::load(std::move(data), mixrate, song)) {
       case minimod::Song::Load::Ok:
         break;

@@ -10,86 +10,6 @@
 #include <string>
 
 namespace minimod {
-namespace {
-
-constexpr std::size_t kHeaderBytes = 1084;  // title, 31 sample headers, order list, signature
-constexpr std::size_t kSignatureAt = 1080;
-constexpr std::size_t kLengthAt = 950;
-constexpr std::size_t kOrdersAt = 952;
-constexpr int kRows = 64;
-
-std::size_t mod_memory_limit = 64u << 20;
-
-// Channels of a 31-instrument MOD by its signature, 0 for another layout.
-int channels_of(const std::vector<std::byte>& f) {
-  if (f.size() < kHeaderBytes) return 0;
-  char sig[5] = {};
-  std::memcpy(sig, f.data() + kSignatureAt, 4);
-  const std::string s(sig);
-  if (s == "M.K." || s == "M!K!" || s == "FLT4" || s == "4CHN") return 4;
-  if (s == "6CHN") return 6;
-  if (s == "8CHN" || s == "FLT8" || s == "OKTA" || s == "CD81") return 8;
-  if (s[1] >= '0' && s[1] <= '9' && s[0] >= '1' && s[0] <= '3' && s.substr(2) == "CH")
-    return (s[0] - '0') * 10 + (s[1] - '0');
-  return 0;
-}
-
-uint8_t at(const std::vector<std::byte>& f, std::size_t i) { return static_cast<uint8_t>(f[i]); }
-
-int pattern_count(const std::vector<std::byte>& f) {
-  int highest = 0;
-  for (std::size_t i = 0; i < 128; ++i) highest = std::max<int>(highest, at(f, kOrdersAt + i));
-  return highest + 1;
-}
-
-bool holds_patterns(const std::vector<std::byte>& f, int channels) {
-  return f.size() >= kHeaderBytes + static_cast<std::size_t>(pattern_count(f)) * kRows *
-                                        static_cast<std::size_t>(channels) * 4;
-}
-
-}  // namespace
-
-bool truncated_mod(const std::vector<std::byte>& file) {
-  const int channels = channels_of(file);
-  return channels > 0 && !holds_patterns(file, channels);
-}
-
-Flow walk_order_list(const std::vector<std::byte>& f) {
-  const int channels = channels_of(f);
-  if (channels == 0 || !holds_patterns(f, channels)) return Flow::Unknown;
-  const int length = std::min<int>(at(f, kLengthAt), 128);
-  std::vector<bool> played(static_cast<std::size_t>(length) * kRows, false);
-  int order = 0, row = 0;
-  for (;;) {
-    if (order >= length) return Flow::ReachesEnd;
-    const std::size_t here = static_cast<std::size_t>(order) * kRows + row;
-    if (played[here]) return Flow::LoopsForever;
-    played[here] = true;
-    const std::size_t cells =
-        kHeaderBytes +
-        (static_cast<std::size_t>(at(f, kOrdersAt + order)) * kRows + row) * channels * 4;
-    int jump = -1, brk = -1;
-    for (int c = 0; c < channels; ++c) {
-      const int effect = at(f, cells + c * 4 + 2) & 0x0F;
-      const int param = at(f, cells + c * 4 + 3);
-      if (effect == 0x0B) jump = param;
-      if (effect == 0x0D) {
-        brk = (param >> 4) * 10 + (param & 0x0F);
-        if (brk >= kRows) brk = 0;
-      }
-    }
-    if (jump >= 0) {
-      order = jump;
-      row = brk >= 0 ? brk : 0;
-    } else if (brk >= 0) {
-      ++order;
-      row = brk;
-    } else if (++row == kRows) {
-      ++order;
-      row = 0;
-    }
-  }
-}
 
 Song::Load Song::load(std::vector<std::byte> file, int rate, std::unique_ptr<Song>& out) {
   out.reset();
@@ -153,8 +73,5 @@ void Song::set_volumes(const std::array<int, 4>& volumes) {
   for (int c = 0; c < 4 && c < channels; ++c)
     interactive->set_channel_volume(c, std::clamp(volumes[c], 0, 255) / 255.0);
 }
-
-void set_memory_limit(std::size_t bytes) { mod_memory_limit = bytes; }
-std::size_t memory_limit() { return mod_memory_limit; }
 
 }  // namespace minimod

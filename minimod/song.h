@@ -22,6 +22,13 @@ enum class Flow {
   LoopsForever,  // a position jump or break leads back to a row already played
 };
 
+// Title, 31 sample headers, order list and signature: the least a MOD holds.
+inline constexpr std::size_t kHeaderBytes = 1084;
+
+// Reads the whole song file for modsetup; false with the status word when it
+// cannot (MOD_CANNOT_READ, or MOD_NO_MEMORY past the memory limit).
+bool read_song_file(const char* filename, std::vector<std::byte>& data, int16_t& status);
+
 // Walks the order list of a 31-instrument MOD, obeying position jumps (Bxx)
 // and pattern breaks (Dxx). Unknown for other layouts and for files too short
 // to hold their patterns.

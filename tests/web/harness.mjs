@@ -1,0 +1,171 @@
+// What the browser tests share: the page served from the build tree on
+// localhost (with files a test replaces or takes away), a headless Chromium
+// driven by puppeteer-core, and readers of the xterm.js screen.
+import { createServer } from 'node:http';
+import { existsSync, readFileSync, statSync, mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { join, extname, dirname, resolve, delimiter } from 'node:path';
+import { tmpdir } from 'node:os';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const SOURCE = resolve(here, '../..');
+export const WEB = resolve(process.env.QM_WEB_DIR || join(SOURCE, 'build/web'));
+export const SHOTS = join(dirname(WEB), 'web-shots');
+
+const require = createRequire(join(SOURCE, 'web/package.json'));
+const puppeteer = require('puppeteer-core');
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.css': 'text/css', '.json': 'application/json', '.wasm': 'application/wasm' };
+
+// Serves WEB; `overrides` maps a path ('/issue/QMR8.DAT') to the bytes to
+// send instead, or to null for a file the server does not have.
+export async function serve() {
+  const overrides = new Map();
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = join(WEB, path === '/' ? 'index.html' : path);
+    let body = overrides.has(path) ? overrides.get(path) : undefined;
+    if (body === undefined && file.startsWith(WEB) && existsSync(file) && statSync(file).isFile())
+      body = readFileSync(file);
+    if (!body) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'content-type': TYPES[extname(file)] || 'application/octet-stream',
+      'cache-control': 'no-store' });
+    res.end(body);
+  });
+  await new Promise(r => server.listen(0, '127.0.0.1', r));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return { url, overrides, close: () => new Promise(r => server.close(r)) };
+}
+
+// Chromium as the setting names it, else the first on PATH.
+export function findChromium() {
+  if (process.env.QM_CHROMIUM) return process.env.QM_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']) {
+      const p = join(dir, name);
+      if (dir && existsSync(p)) return p;
+    }
+  }
+  return null;
+}
+
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'qm-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`, '--window-size=1024,768'];
+  // Chromium will not start as root inside its sandbox; users are not root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+    defaultViewport: { width: 1024, height: 768 } });
+  const close = browser.close.bind(browser);
+  browser.close = async () => { await close(); rmSync(profile, { recursive: true, force: true }); };
+  return browser;
+}
+
+export function shotPath(name) {
+  mkdirSync(SHOTS, { recursive: true });
+  return join(SHOTS, name + '.png');
+}
+
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+// A page of the issue with readers of its screen.
+export class Visit {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', e => this.errors.push(e.message));
+  }
+
+  static async open(browser, url) {
+    const v = new Visit(await browser.newPage());
+    await v.page.goto(url, { waitUntil: 'load' });
+    return v;
+  }
+
+  rows() {
+    return this.page.evaluate(() => {
+      const t = window.quillmoor?.term;
+      if (!t) return [];
+      const b = t.buffer.active, out = [];
+      for (let y = 0; y < t.rows; y++) out.push(b.getLine(b.viewportY + y)?.translateToString(true) ?? '');
+      return out;
+    });
+  }
+  async text() { return (await this.rows()).join('\n'); }
+  async row(n) { return (await this.rows())[n - 1]; }
+
+  // Characters and colours of a cell (1-based), colours as #rrggbb.
+  cell(col, row) {
+    return this.page.evaluate((x, y) => {
+      const t = window.quillmoor.term, b = t.buffer.active;
+      const c = b.getLine(b.viewportY + y - 1).getCell(x - 1);
+      const theme = t.options.theme;
+      const named = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
+      const pal = i => i < 8 ? theme[named[i]] : theme['bright' + named[i - 8][0].toUpperCase() + named[i - 8].slice(1)];
+      const hex = v => '#' + v.toString(16).padStart(6, '0');
+      const fg = c.isFgRGB() ? hex(c.getFgColor()) : c.isFgPalette() ? pal(c.getFgColor()) : theme.foreground;
+      const bg = c.isBgRGB() ? hex(c.getBgColor()) : c.isBgPalette() ? pal(c.getBgColor()) : theme.background;
+      return { ch: c.getChars() || ' ', fg: fg.toLowerCase(), bg: bg.toLowerCase() };
+    }, col, row);
+  }
+
+  // Every cell of a row (1-based) as cell() gives it.
+  async cells(row) {
+    const out = [];
+    for (let x = 1; x <= 80; x++) out.push(await this.cell(x, row));
+    return out;
+  }
+
+  async waitFor(text, present = true, ms = 10000) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if ((await this.text()).includes(text) === present) return true;
+      await sleep(25);
+    }
+    return false;
+  }
+
+  async waitUntil(fn, ms = 10000, ...args) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (await this.page.evaluate(fn, ...args)) return true;
+      await sleep(25);
+    }
+    return false;
+  }
+
+  async key(name) { await this.page.keyboard.press(name); }
+  async type(text) { await this.page.keyboard.type(text); }
+
+  // A click in the middle of a text cell (1-based), the left button unless told.
+  async click(col, row, button = 'left') {
+    const box = await this.page.evaluate(() => {
+      const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height, rows: window.quillmoor.term.rows };
+    });
+    const x = box.x + (col - 0.5) * box.w / 80, y = box.y + (row - 0.5) * box.h / box.rows;
+    await this.page.mouse.move(x, y);
+    await sleep(30);
+    await this.page.mouse.down({ button });
+    await sleep(60);
+    await this.page.mouse.up({ button });
+  }
+
+  // Where a text stands on the screen: [col, row], 1-based; null when not.
+  async find(text) {
+    const rows = await this.rows();
+    for (let y = 0; y < rows.length; y++) {
+      const x = rows[y].indexOf(text);
+      if (x >= 0) return [x + 1, y + 1];
+    }
+    return null;
+  }
+
+  async shot(name) { await this.page.screenshot({ path: shotPath(name) }); }
+}
+
+export { sleep };

@@ -1,0 +1,54 @@
+// The song in the browser: Y at the question is the key press that lets the
+// page's audio start; libopenmpt's output is heard from the first second,
+// goes on while a section runs, and stops at Esc in the launcher.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serve, launch, Visit, sleep } from './harness.mjs';
+
+const LAUNCHER_ROW = 'Art & Stories \u25A0 by Ordinal [QM]';
+
+let server, browser;
+before(async () => { server = await serve(); browser = await launch(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+// The loudest sample of the song's output over `ms`, read from the analyser
+// between the player and the speakers.
+function loudest(v, ms) {
+  return v.page.evaluate(async ms => {
+    const { analyser } = quillmoor.song;
+    const buf = new Float32Array(analyser.fftSize);
+    let peak = 0;
+    for (const end = performance.now() + ms; performance.now() < end;) {
+      analyser.getFloatTimeDomainData(buf);
+      for (const s of buf) peak = Math.max(peak, Math.abs(s));
+      await new Promise(r => setTimeout(r, 20));
+    }
+    return peak;
+  }, ms);
+}
+
+test('with Y the song plays through a section and stops at Esc in the launcher', async () => {
+  const v = await Visit.open(browser, server.url);
+  assert.ok(await v.waitFor('Choice:'));
+  await v.key('y');
+  assert.ok(await v.waitFor('Sound Blaster will be used!'));
+  assert.ok(await v.waitUntil(() => quillmoor.song.analyser !== null), 'the audio graph is built');
+  assert.equal(await v.page.evaluate(() => quillmoor.song.context.state), 'running');
+  assert.ok(await loudest(v, 1000) > 0.01, 'the first second is not silent');
+  assert.ok(await v.waitFor(LAUNCHER_ROW));
+  assert.ok(!(await v.text()).includes('ERROR'));
+
+  await v.key('1');
+  assert.ok(await v.waitFor('VGA Artwork'));
+  assert.ok(await loudest(v, 500) > 0.01, 'the song goes on in a section');
+  await v.key('Escape');
+  assert.ok(await v.waitFor(LAUNCHER_ROW));
+
+  await v.key('Escape');
+  assert.ok(await v.waitFor('press'), 'the closing screen');
+  await sleep(300);
+  assert.ok(await loudest(v, 500) < 0.001, 'silent after Esc in the launcher');
+  await v.key('x');
+  assert.ok(await v.waitUntil(() => quillmoor.state === 'ended'));
+  assert.deepEqual(v.errors, []);
+});
