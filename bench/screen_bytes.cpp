@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,9 @@ struct State {
   std::vector<uint16_t> cells;
   dos::Screen screen;  // cells point into `cells`
   unsigned delay = 0;  // the delay that began right after it was shown, 0 none
+  size_t raw = 0;      // its place among all the states recorded
+  std::chrono::steady_clock::time_point at;  // when it was shown
+  bool waited = false;  // the program waited (a delay, idle, for a key) after it
 };
 
 // A headless back end that keeps every state presented to it.
@@ -50,10 +54,21 @@ class Recorder : public dos::Headless {
     s.cells.assign(screen.cells, screen.cells + VIDEO_COLS * VIDEO_ROWS);
     s.screen = screen;
     // A state equal to the one before shows nothing new to either side.
-    if (states_.empty() || !Same(states_.back(), s)) states_.push_back(std::move(s));
+    if (states_.empty() || !Same(states_.back(), s)) {
+      s.raw = states_.size();
+      s.at = std::chrono::steady_clock::now();
+      states_.push_back(std::move(s));
+    }
     Headless::present(screen);
   }
 
+ protected:
+  void wait_for_input(int timeout_ms) override {
+    if (timeout_ms != 0 && !states_.empty()) states_.back().waited = true;
+    Headless::wait_for_input(timeout_ms);
+  }
+
+ private:
  private:
   static bool Same(const State& a, const State& b) {
     const dos::Screen &x = a.screen, &y = b.screen;
@@ -76,6 +91,32 @@ std::vector<State> Record(const Script& script) {
   }
   for (State& s : states) s.screen.cells = s.cells.data();
   return states;
+}
+
+// The states as the terminal back end sends them: a frame at most every
+// 10 ms of the run's real time, the last one pending sent before the
+// program waits.
+std::vector<State> Merged(const std::vector<State>& states) {
+  constexpr auto kFrame = std::chrono::milliseconds(10);
+  std::vector<State> sent;
+  std::chrono::steady_clock::time_point next{};
+  const State* pending = nullptr;
+  for (const State& s : states) {
+    if (s.at >= next) {
+      sent.push_back(s);
+      next = s.at + kFrame;
+      pending = nullptr;
+    } else {
+      pending = &s;
+    }
+    if (s.waited && pending) {
+      sent.push_back(*pending);
+      pending = nullptr;
+    }
+  }
+  if (pending) sent.push_back(*pending);
+  for (State& s : sent) s.screen.cells = s.cells.data();
+  return sent;
 }
 
 // Our renderer, as the terminal back end drives it on an 80x50 terminal.
@@ -140,14 +181,19 @@ Figures Measure(const std::vector<State>& states, size_t first,
 
 // The states an action adds after a prefix of the script: the run is
 // deterministic, so the longer run begins with the shorter one's states.
+// merged: the states as the terminal back end sends them (see Merged).
 Figures Action(const Script& prefix, const Script& action,
-               const std::function<bool(const State&)>& pick = nullptr) {
+               const std::function<bool(const State&)>& pick = nullptr, bool merged = false) {
   const size_t before = Record(prefix).size();
-  const std::vector<State> all = Record([&](dos::Headless& h) {
+  std::vector<State> all = Record([&](dos::Headless& h) {
     prefix(h);
     action(h);
   });
-  return Measure(all, before, pick);
+  if (!merged) return Measure(all, before, pick);
+  all = Merged(all);
+  size_t first = 0;
+  while (first < all.size() && all[first].raw < before) ++first;
+  return Measure(all, first, pick);
 }
 
 const char* only = "";
@@ -234,14 +280,16 @@ int main(int argc, char** argv) {
       [&] { return Action(open_article, [](dos::Headless& h) { h.ext(81); }); });
   Row("pager back to the menu (Esc)",
       [&] { return Action(open_article, [](dos::Headless& h) { h.key(27); }); });
+  // An ANSI piece shows a state after every byte; the terminal receives
+  // them merged (one frame per 10 ms at most, the last before a wait).
   Row("first ANSI piece, to its prompt",
-      [&] { return Action(to(piece.first, piece.second), enter); });
+      [&] { return Action(to(piece.first, piece.second), enter, nullptr, true); });
   Row("every ANSI piece, to its prompt", [&] {
     Figures all;
     for (int m = 0; m < MENUS; ++m)
       for (int s = 0; s < NumSelect[m]; ++s) {
         if (Kinds[m][s] != ItemKind::Ansi) continue;
-        const Figures f = Action(to(m + 1, s + 1), enter);
+        const Figures f = Action(to(m + 1, s + 1), enter, nullptr, true);
         all.truecolor += f.truecolor;
         all.xterm256 += f.xterm256;
         all.ncurses += f.ncurses;
@@ -249,5 +297,7 @@ int main(int argc, char** argv) {
       }
     return all;
   });
+  Row("  (first piece, a frame per byte)",
+      [&] { return Action(to(piece.first, piece.second), enter); });
   return 0;
 }
