@@ -212,6 +212,41 @@ void Row(const char* what, const std::function<Figures()>& measure, int per = 1)
   std::fflush(stdout);
 }
 
+// The renderer's own cost for one screen change: frames alternating between
+// the state before a change and the state after it (a step and the step
+// back, each a frame of the same kind), best of five rounds, in µs a frame;
+// with a checksum of every byte written, which a change of the renderer's
+// speed must keep.
+void Cost(const char* what, const std::vector<State>& states, size_t before) {
+  if (std::strncmp(what, only, std::strlen(only)) != 0) return;
+  if (before == 0 || before >= states.size()) return;
+  const State &a = states[before - 1], &b = states.back();
+  constexpr int kFrames = 20000;
+  double best = 1e9;
+  uint64_t sum = 0;
+  size_t bytes = 0;
+  for (int round = 0; round < 5; ++round) {
+    dos::Renderer r(dos::Renderer::Options{dos::ColorDepth::kXterm256});
+    r.set_terminal_size(VIDEO_COLS, VIDEO_ROWS);
+    std::string out;
+    r.frame(a.screen, out);
+    uint64_t h = 1469598103934665603ull;
+    bytes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      out.clear();
+      r.frame((i % 2 ? a : b).screen, out);
+      bytes += out.size();
+      for (const char c : out) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames);
+    sum = h;
+  }
+  std::printf("%-34s %8.2f µs a frame, %6.1f bytes a frame (bytes out: %016llx)\n", what, best,
+              double(bytes) / kFrames, static_cast<unsigned long long>(sum));
+}
+
 void GoTo(dos::Headless& h, int menu, int item) {
   for (int m = 1; m < menu; ++m) h.ext(77);
   for (int s = 1; s < item; ++s) h.ext(80);
@@ -299,5 +334,18 @@ int main(int argc, char** argv) {
   });
   Row("  (first piece, a frame per byte)",
       [&] { return Action(to(piece.first, piece.second), enter); });
+
+  std::printf("\nThe renderer's cost (256 colours; the checksum is of the bytes written)\n");
+  const auto cost = [&](const char* what, const Script& prefix, const Script& action) {
+    const size_t before = Record(prefix).size();
+    Cost(what, Record([&](dos::Headless& h) {
+           prefix(h);
+           action(h);
+         }),
+         before);
+  };
+  cost("pager line step (Down, Up)", open_article, down);
+  cost("pager page step (PgDn, PgUp)", open_article, [](dos::Headless& h) { h.ext(81); });
+  cost("highlight move (Down, Up)", none, down);
   return 0;
 }
