@@ -225,7 +225,8 @@ void Cost(const char* what, const std::vector<State>& states, size_t before) {
   double best = 1e9;
   uint64_t sum = 0;
   size_t bytes = 0;
-  for (int round = 0; round < 5; ++round) {
+  // Round 0 takes the checksum, untimed; the others are timed.
+  for (int round = 0; round <= 5; ++round) {
     dos::Renderer r(dos::Renderer::Options{dos::ColorDepth::kXterm256});
     r.set_terminal_size(VIDEO_COLS, VIDEO_ROWS);
     std::string out;
@@ -237,11 +238,15 @@ void Cost(const char* what, const std::vector<State>& states, size_t before) {
       out.clear();
       r.frame((i % 2 ? a : b).screen, out);
       bytes += out.size();
-      for (const char c : out) h = (h ^ uint8_t(c)) * 1099511628211ull;
+      if (round == 0)
+        for (const char c : out) h = (h ^ uint8_t(c)) * 1099511628211ull;
     }
     const auto t1 = std::chrono::steady_clock::now();
+    if (round == 0) {
+      sum = h;
+      continue;
+    }
     best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames);
-    sum = h;
   }
   std::printf("%-34s %8.2f µs a frame, %6.1f bytes a frame (bytes out: %016llx)\n", what, best,
               double(bytes) / kFrames, static_cast<unsigned long long>(sum));
