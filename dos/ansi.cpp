@@ -48,6 +48,7 @@ void AnsiInterpreter::update_attr() {
 }
 
 void AnsiInterpreter::scroll_up(AnsiTarget& t) {
+  if (t.dirty) *t.dirty |= rows_mask(0, t.rows - 1);
   std::copy(t.cells + kCols, t.cells + t.rows * kCols, t.cells);
   std::fill(t.cells + (t.rows - 1) * kCols, t.cells + t.rows * kCols, blank_cell(0x07));
 }
@@ -60,6 +61,7 @@ void AnsiInterpreter::newline(AnsiTarget& t) {
 }
 
 void AnsiInterpreter::put(AnsiTarget& t, uint8_t ch) {
+  if (t.dirty) *t.dirty |= uint64_t(1) << *t.y;
   t.cells[*t.y * kCols + *t.x] = uint16_t(ch | (attr_ << 8));
   if (*t.x + 1 < kCols) {
     ++*t.x;
@@ -144,6 +146,7 @@ void AnsiInterpreter::sgr(int v) {
 
 void AnsiInterpreter::erase(AnsiTarget& t, int from, int to) {
   // Erased cells take the current attribute, as ANSI.SYS clears.
+  if (t.dirty && to > from) *t.dirty |= rows_mask(from / kCols, (to - 1) / kCols);
   std::fill(t.cells + from, t.cells + to, blank_cell(attr_));
 }
 

@@ -214,6 +214,20 @@ uint64_t monotonic_us() {
 
 uint64_t monotonic_ms() { return monotonic_us() / 1000; }
 
+// The clock a busy program's polls go by, to merge frames and space its looks
+// at the input: read at every byte of a streaming piece, where the precise
+// clock would cost more than the byte. The coarse clock is the kernel's last
+// tick (a few milliseconds), read without asking the hardware.
+uint64_t coarse_ms() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+#else
+  return monotonic_ms();
+#endif
+}
+
 // A click whose press and release come in together, or before the program
 // has read the buttons, would be gone before the program looks: the release
 // waits until the program has read the press once, or kClickMs from the
@@ -378,15 +392,21 @@ void TerminalBackend::write_out(const std::string& bytes) {
 
 void TerminalBackend::present(const Screen& screen) {
   // A program busy between its polls still gets a resize at its next frame.
-  if (g_resized.exchange(false)) resized();
-  if (g_repaint.exchange(false)) renderer_.invalidate();
+  // The flags are only read at first: a locked exchange on every byte of a
+  // streaming piece would cost more than the byte.
+  if (g_resized.load(std::memory_order_relaxed) && g_resized.exchange(false)) resized();
+  if (g_repaint.load(std::memory_order_relaxed) && g_repaint.exchange(false))
+    renderer_.invalidate();
   settle();
   next_ = screen;
   // A busy program (an ANSI piece streaming, a byte then a key test) would
   // have a frame drawn for every byte; frames closer together than
   // kFrameMs are merged, and the last one is sent before the program waits,
-  // runs a child or ends.
-  const uint64_t now = monotonic_ms();
+  // runs a child or ends. The clock read here serves the poll's look at the
+  // input that follows (see wait).
+  const uint64_t now = coarse_ms();
+  presented_ms_ = now;
+  presented_ = true;
   if (now < next_frame_ms_) {
     frame_pending_ = true;
     return;
@@ -445,29 +465,39 @@ bool TerminalBackend::release_click() {
 }
 
 void TerminalBackend::wait(int timeout_ms) {
-  // A program is judged idle when it polls twice with nothing changed in
-  // between, but it may have been busy with work the machine cannot see
-  // (reading its data file up to an end marker). So an idle wait is never
-  // endless: it lasts 1 ms, then twice as long each time the program stays
-  // idle, up to a second. Input ends it at once whatever its length.
+  // The poll's own clock read, when the screen was presented just before.
+  const bool presented = presented_;
+  presented_ = false;
   if (timeout_ms != 0) flush_frame();
   if (release_click()) {
-    idle_waits_ = 0;
+    idle_looks_ = kIdleLooks;
     return;
   }
   if (timeout_ms < 0) {
-    timeout_ms = std::min(kLongestIdleWaitMs, 1 << std::min(idle_waits_, 10));
-    ++idle_waits_;
-    // An idle program polls again when the screen is to be drawn once more.
+    // A poll is judged idle when nothing changed since the previous one, but
+    // the program may have done work the machine cannot see in between
+    // (read its data file up to an end marker, then emptied the keyboard)
+    // and have more to do: the first few idle waits after work or input
+    // only look, without sleeping.
+    if (idle_looks_ > 0) {
+      --idle_looks_;
+      return;
+    }
+    // From then on an idle program waits for input only, however long: it
+    // wakes once a key, never to find nothing. The back end's own deadlines
+    // (the screen drawn once more after a resize, the rest of an escape
+    // sequence, a held click's release) end the wait too.
     if (settle_ms_ != 0) {
       const uint64_t now = monotonic_ms();
-      timeout_ms = settle_ms_ > now ? std::min<int>(timeout_ms, int(settle_ms_ - now)) : 1;
+      timeout_ms = settle_ms_ > now ? int(settle_ms_ - now) : 1;
     }
-  } else if (timeout_ms == 0) {
-    idle_waits_ = 0;
+  } else {
+    idle_looks_ = kIdleLooks;
+  }
+  if (timeout_ms == 0) {
     // A busy program looks at its input after every byte it writes; the
     // terminal is asked at most once a millisecond.
-    const uint64_t now = monotonic_ms();
+    const uint64_t now = presented ? presented_ms_ : coarse_ms();
     if (now < next_look_ms_ && !decoder_.pending()) return;
     next_look_ms_ = now + 1;
   }
@@ -544,7 +574,7 @@ void TerminalBackend::wait(int timeout_ms) {
     if (!in_open_ && in_tty_) raise(SIGHUP);
     if (timeout_ms == 0) break;  // one look only
   }
-  if (fed) idle_waits_ = 0;
+  if (fed) idle_looks_ = kIdleLooks;
 }
 
 uint64_t TerminalBackend::now_ms() { return monotonic_ms(); }

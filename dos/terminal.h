@@ -40,15 +40,19 @@ class TerminalBackend : public Backend {
   unsigned long near_free() override;
 
  private:
-  static constexpr int kLongestIdleWaitMs = 1000;
   HeldClick click_;
   // Feeds the held release once its press was read or its time is up;
   // true when it did.
   bool release_click();
-  int idle_waits_ = 0;         // idle waits in a row without input
   uint64_t next_look_ms_ = 0;  // a busy program's next look at the input
-  void enter_modes();          // raw mode and mouse reports
-  void leave_modes();          // the terminal modes as found
+  // Idle waits that only look before the program is let sleep (see wait).
+  static constexpr int kIdleLooks = 4;
+  int idle_looks_ = kIdleLooks;
+  // The clock at the last present, and whether no wait came since.
+  uint64_t presented_ms_ = 0;
+  bool presented_ = false;
+  void enter_modes();  // raw mode and mouse reports
+  void leave_modes();  // the terminal modes as found
   void query_size();
   void write_out(const std::string& bytes);
   // Reads what stdin has and decodes it; false at its end.
