@@ -29,6 +29,7 @@
 #include "dos/palette.h"
 #include "dos/render.h"
 #include "reader/reader.h"
+#include "reader/volumes/QMR7.h"
 
 namespace {
 
@@ -262,18 +263,20 @@ void GoTo(dos::Headless& h, int menu, int item) {
 int main(int argc, char** argv) {
   // With an argument: only the screen changes whose name starts with it.
   only = argc > 1 ? argv[1] : "";
+  reader::volume = &QMR7;
   std::setlocale(LC_ALL, "C.UTF-8");
   if (chdir(QM_ISSUE_DIR) != 0) {
     std::perror(QM_ISSUE_DIR);
     return 1;
   }
-  if (access(datafile1, R_OK) != 0) {
-    std::fprintf(stderr, "%s/%s is missing: build the volumes first\n", QM_ISSUE_DIR, datafile1);
+  if (access(QMR7.datafile1, R_OK) != 0) {
+    std::fprintf(stderr, "%s/%s is missing: build the volumes first\n", QM_ISSUE_DIR,
+                 QMR7.datafile1);
     return 1;
   }
   const Script none = [](dos::Headless&) {};
 
-  std::printf("Bytes to an 80x50 terminal, reader %s on its shipped data file.\n", datafile1);
+  std::printf("Bytes to an 80x50 terminal, reader %s on its shipped data file.\n", QMR7.datafile1);
   std::printf(
       "ratio = ours (xterm-256) / ncurses (xterm-256color); at or below 1 is the goal.\n\n");
   std::printf("%-34s %6s %10s %10s %10s %8s\n", "screen change", "states", "ours 24bit", "ours 256",
@@ -281,10 +284,10 @@ int main(int argc, char** argv) {
 
   // The pager's article and the first piece of the build.
   std::pair<int, int> article{0, 0}, piece{0, 0};
-  for (int m = 0; m < MENUS; ++m)
-    for (int s = 0; s < NumSelect[m]; ++s) {
-      if (Kinds[m][s] == ItemKind::Article && !article.first) article = {m + 1, s + 1};
-      if (Kinds[m][s] == ItemKind::Ansi && !piece.first) piece = {m + 1, s + 1};
+  for (int m = 0; m < QMR7.MENUS; ++m)
+    for (int s = 0; s < QMR7.NumSelect[m]; ++s) {
+      if (QMR7.Kinds[m][s] == ItemKind::Article && !article.first) article = {m + 1, s + 1};
+      if (QMR7.Kinds[m][s] == ItemKind::Ansi && !piece.first) piece = {m + 1, s + 1};
     }
   const Script right = [](dos::Headless& h) { h.ext(77); };
   const Script down = [](dos::Headless& h) { h.ext(80); };
@@ -326,9 +329,9 @@ int main(int argc, char** argv) {
       [&] { return Action(to(piece.first, piece.second), enter, nullptr, true); });
   Row("every ANSI piece, to its prompt", [&] {
     Figures all;
-    for (int m = 0; m < MENUS; ++m)
-      for (int s = 0; s < NumSelect[m]; ++s) {
-        if (Kinds[m][s] != ItemKind::Ansi) continue;
+    for (int m = 0; m < QMR7.MENUS; ++m)
+      for (int s = 0; s < QMR7.NumSelect[m]; ++s) {
+        if (QMR7.Kinds[m][s] != ItemKind::Ansi) continue;
         const Figures f = Action(to(m + 1, s + 1), enter, nullptr, true);
         all.truecolor += f.truecolor;
         all.xterm256 += f.xterm256;

@@ -1,1 +1,1 @@
-qm_fuzzer(record reader_QMR8)
+qm_fuzzer(record reader screens_menu_QMR8)

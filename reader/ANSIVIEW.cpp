@@ -10,7 +10,7 @@ namespace reader {
 namespace {
 
 // The poem volumes show pieces of their later menus in 80x50.
-bool PieceInLowRes() { return ANSI_LOWRES_ONLY || currentmenu <= 2; }
+bool PieceInLowRes() { return volume->ANSI_LOWRES_ONLY || currentmenu <= 2; }
 
 int PromptRow() { return PieceInLowRes() ? 25 : 50; }
 

@@ -8,7 +8,7 @@
 
 namespace reader {
 
-uint8_t Buffer[MAXLINES][LINEWIDTH] = {};
+uint8_t Buffer[MOSTLINES][LINEWIDTH] = {};
 uint8_t Title[31] = {};
 uint8_t Author[31] = {};
 int16_t lastline = 0;
@@ -154,8 +154,8 @@ void WriteHeaderField(const uint8_t (&field)[31], int row) {
 bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
 
 bool SeekArticle() {
-  if (!dfp || article < 1 || article > MENUS * 8) return false;
-  const int32_t where = static_cast<int32_t>(TextOff[article - 1]) + 1;
+  if (!dfp || article < 1 || article > volume->MENUS * 8) return false;
+  const int32_t where = static_cast<int32_t>(volume->TextOff[article - 1]) + 1;
   return std::fseek(dfp, where, SEEK_SET) == 0;
 }
 
@@ -192,7 +192,7 @@ int16_t ReadInArticle() {
   ReadField(in, Author);
 
   int column = 0, line = 0;
-  while (line < MAXLINES) {
+  while (line < volume->MAXLINES) {
     const int c = in.Next();
     if (c < 0) break;
     switch (c) {
@@ -228,7 +228,7 @@ void DrawText() {
   textbackground(0);
   const int first = currentline - PAGESTEP < 1 ? 1 : currentline - PAGESTEP;
   uint16_t* video = video_memory();
-  for (int n = first; n <= currentline && n <= MAXLINES; ++n) {
+  for (int n = first; n <= currentline && n <= volume->MAXLINES; ++n) {
     const int row = TEXTTOP + (n - first);
     for (int col = 1; col <= 80; ++col)
       video[(row - 1) * 80 + (col - 1)] =

@@ -15,7 +15,7 @@ int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 namespace {
 
 int16_t ItemLength(int menu, int item) {
-  return static_cast<int16_t>(std::strlen(SELStrings[menu - 1][item - 1]));
+  return static_cast<int16_t>(std::strlen(volume->SELStrings[menu - 1][item - 1]));
 }
 
 }  // namespace
@@ -31,23 +31,23 @@ void DrawMainMenu() {
 
 void DrawToolBar() {
   HideMouse();
-  for (int i = 1; i <= MENUS; ++i) {
-    gotoxy(TBLOCX[i - 1], TBLOCY);
+  for (int i = 1; i <= volume->MENUS; ++i) {
+    gotoxy(volume->TBLOCX[i - 1], TBLOCY);
     if (i == currentmenu) {
-      textcolor(TBHighF);
-      textbackground(TBHighB);
+      textcolor(volume->TBHighF);
+      textbackground(volume->TBHighB);
     } else {
-      textcolor(TBNormF);
-      textbackground(TBNormB);
+      textcolor(volume->TBNormF);
+      textbackground(volume->TBNormB);
     }
-    cprintf("%s", TBStrings[i - 1]);
+    cprintf("%s", volume->TBStrings[i - 1]);
   }
   NormalText();
   ShowMouse();
 }
 
 void DrawMenu() {
-  const int16_t n = NumSelect[currentmenu - 1];
+  const int16_t n = volume->NumSelect[currentmenu - 1];
   int16_t longest = 0;
   for (int i = 1; i <= n; ++i) {
     const int16_t len = ItemLength(currentmenu, i);
@@ -111,7 +111,7 @@ void PopUp() {
 void DrawMenuSelects() {
   HideMouse();
   int16_t row = y1 + 2;
-  for (int i = 1; i <= NumSelect[currentmenu - 1]; ++i) {
+  for (int i = 1; i <= volume->NumSelect[currentmenu - 1]; ++i) {
     const int16_t len = ItemLength(currentmenu, i);
     if (i == currentselect) {
       textcolor(SELHighF);
@@ -121,7 +121,7 @@ void DrawMenuSelects() {
       textbackground(7);
     }
     gotoxy(CENTERX - len / 2, row);
-    cprintf("%s", SELStrings[currentmenu - 1][i - 1]);
+    cprintf("%s", volume->SELStrings[currentmenu - 1][i - 1]);
     row += 2;
   }
   ShowMouse();

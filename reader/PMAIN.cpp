@@ -8,12 +8,13 @@
 
 namespace reader {
 
+const Volume* volume = nullptr;
 int16_t done = 0;
 FILE* dfp = nullptr;
 int16_t currentmenu = 1;
 int16_t currentselect = 1;
 int16_t article = 1;
-ActionProc Action[MENUS][8] = {};
+ActionProc Action[MOSTMENUS][8] = {};
 
 void LowRes() { textmode(C80); }
 
@@ -29,9 +30,9 @@ void NormalText() {
 void InitVars() {
   for (auto& menu : Action)
     for (auto& entry : menu) entry = nullptr;
-  for (int m = 0; m < MENUS; ++m) {
-    for (int s = 0; s < NumSelect[m] && s < 8; ++s) {
-      switch (Kinds[m][s]) {
+  for (int m = 0; m < volume->MENUS; ++m) {
+    for (int s = 0; s < volume->NumSelect[m] && s < 8; ++s) {
+      switch (volume->Kinds[m][s]) {
         case ItemKind::Article:
           Action[m][s] = ShowArticle;
           break;
@@ -39,8 +40,7 @@ void InitVars() {
           Action[m][s] = ShowAAscii;
           break;
         case ItemKind::Picture:
-          // Only the build with pictures carries the launcher.
-          if constexpr (HAS_PICTURES) Action[m][s] = ShowAPic;
+          Action[m][s] = ShowAPic;
           break;
         case ItemKind::None:
           break;
@@ -51,7 +51,7 @@ void InitVars() {
 
 int16_t ArticleNumber() {
   int16_t number = 0;
-  for (int m = 0; m < currentmenu - 1 && m < MENUS; ++m) number += NumSelect[m];
+  for (int m = 0; m < currentmenu - 1 && m < volume->MENUS; ++m) number += volume->NumSelect[m];
   return number + currentselect;
 }
 
@@ -73,14 +73,15 @@ void ResetState() {
   lastline = 0;
   currentline = 0;
   percent = 0;
-  if constexpr (HAS_PICTURES) pic = 1;
+  pic = 1;
   ResetMouseState();
 }
 
 namespace {
 
 void RunCurrentItem() {
-  if (currentmenu < 1 || currentmenu > MENUS || currentselect < 1 || currentselect > 8) return;
+  if (currentmenu < 1 || currentmenu > volume->MENUS || currentselect < 1 || currentselect > 8)
+    return;
   ActionProc action = Action[currentmenu - 1][currentselect - 1];
   if (action) action();
 }
@@ -105,14 +106,14 @@ int reader_main() {
   using namespace reader;
   ResetState();
 
-  dfp = std::fopen(datafile1, "rb");
+  dfp = std::fopen(volume->datafile1, "rb");
   if (!dfp) {
     stdout_puts("\n");
     textcolor(140);
     textbackground(0);
     cprintf("ERROR: ");
     textcolor(12);
-    cprintf("%s data file not found or can't read!\n", datafile1);
+    cprintf("%s data file not found or can't read!\n", volume->datafile1);
     textcolor(15);
   }
   clrscr();
@@ -140,10 +141,11 @@ int reader_main() {
     }
 
     if (button != 0) {
-      for (int16_t i = 1; i <= MENUS; ++i) {
+      for (int16_t i = 1; i <= volume->MENUS; ++i) {
         if (i == currentmenu) continue;
-        const int16_t left = TBLOCX[i - 1];
-        const int16_t right = left + static_cast<int16_t>(std::strlen(TBStrings[i - 1])) - 1;
+        const int16_t left = volume->TBLOCX[i - 1];
+        const int16_t right =
+            left + static_cast<int16_t>(std::strlen(volume->TBStrings[i - 1])) - 1;
         if (my == TBLOCY && mx >= left && mx <= right) {
           ChangeMenu(i);
           break;
@@ -152,7 +154,7 @@ int reader_main() {
       // The highlighted item runs wherever in the box the click lands.
       if (my >= y1 && my <= y2 && mx >= x1 && mx <= x2) RunCurrentItem();
     } else if (mx >= x1 && mx <= x2 && my >= y1 && my <= y2 && move == 1) {
-      for (int16_t i = 1; i <= NumSelect[currentmenu - 1]; ++i) {
+      for (int16_t i = 1; i <= volume->NumSelect[currentmenu - 1]; ++i) {
         if (y1 + 2 * i == my && i != currentselect) {
           currentselect = i;
           DrawMenuSelects();
@@ -174,19 +176,19 @@ int reader_main() {
         case 0:
           switch (getch()) {
             case 75:
-              ChangeMenu(currentmenu - 1 < 1 ? MENUS : currentmenu - 1);
+              ChangeMenu(currentmenu - 1 < 1 ? volume->MENUS : currentmenu - 1);
               break;
             case 77:
-              ChangeMenu(currentmenu + 1 > MENUS ? 1 : currentmenu + 1);
+              ChangeMenu(currentmenu + 1 > volume->MENUS ? 1 : currentmenu + 1);
               break;
             case 72:
               currentselect =
-                  currentselect - 1 < 1 ? NumSelect[currentmenu - 1] : currentselect - 1;
+                  currentselect - 1 < 1 ? volume->NumSelect[currentmenu - 1] : currentselect - 1;
               DrawMenuSelects();
               break;
             case 80:
               currentselect =
-                  currentselect + 1 > NumSelect[currentmenu - 1] ? 1 : currentselect + 1;
+                  currentselect + 1 > volume->NumSelect[currentmenu - 1] ? 1 : currentselect + 1;
               DrawMenuSelects();
               break;
             default:

@@ -1,16 +1,20 @@
-// The reader's state and procedures, shared by its modules. The build's
-// volume table set (reader/volumes/volume.h) supplies MENUS, the item tables
-// and the per-build choices; everything here is the same in all seven builds.
+// The reader's state and procedures, shared by its modules. The volume's
+// table set (reader/volumes/table.h) supplies MENUS, the item tables and the
+// per-build choices; everything here is the same in all seven builds.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-#include "reader/volumes/volume.h"
+#include "reader/volumes/table.h"
 
 int reader_main();
 
 namespace reader {
+
+// The table set of the volume this program reads, set before reader_main
+// runs: each program passes its own, the tests whichever they look at.
+extern const Volume* volume;
 
 using ActionProc = void (*)();
 
@@ -20,7 +24,7 @@ extern FILE* dfp;
 extern int16_t currentmenu;
 extern int16_t currentselect;
 extern int16_t article;
-extern ActionProc Action[MENUS][8];
+extern ActionProc Action[MOSTMENUS][8];
 
 void LowRes();
 void HighRes();
@@ -45,7 +49,7 @@ void EraseMenu();
 
 // The volume data file and the article pager (ARTICLE).
 inline constexpr int LINEWIDTH = 81;
-extern uint8_t Buffer[MAXLINES][LINEWIDTH];
+extern uint8_t Buffer[MOSTLINES][LINEWIDTH];  // the volume's MAXLINES of them in use
 extern uint8_t Title[31];
 extern uint8_t Author[31];
 extern int16_t lastline;
@@ -68,7 +72,7 @@ void DrawPercent();
 void ShowAAscii();
 int16_t ShowAscii();
 
-// The picture launcher (PICTURE), only in the build that has pictures.
+// The picture launcher (PICTURE), for the volume whose items are pictures.
 extern int16_t pic;
 void ShowAPic();
 void ShowVGA();

@@ -1,27 +1,25 @@
 # Turns a rendered picture (160 bytes a row, character then attribute) into
 # the initializer of an 8000-byte image table. The art keeps to rows 1 to 25;
 # rows it did not reach, and rows 26 to 50, are blank cells (a space in light
-# grey on black). Without an input file the whole image is blank.
-#   cmake -DIN=<file.bin or empty> -DOUT=<file.inc> -P bin2inc.cmake
+# grey on black).
+#   cmake -DIN=<file.bin> -DOUT=<file.inc> -P bin2inc.cmake
 set(row_bytes 160)
 set(art_bytes 4000)
 set(image_bytes 8000)
 
-set(hex "")
-if(IN AND EXISTS "${IN}")
-  file(READ "${IN}" hex HEX)
-  string(LENGTH "${hex}" n)
-  math(EXPR n "${n} / 2")
-  if(n GREATER art_bytes)
-    math(EXPR rows "${n} / ${row_bytes}")
-    message(FATAL_ERROR "${IN}: the art reaches row ${rows}; a picture keeps to rows 1 to 25")
-  endif()
-  math(EXPR odd "${n} % 2")
-  if(odd)
-    message(FATAL_ERROR "${IN}: odd length ${n}, not (character, attribute) pairs")
-  endif()
-else()
-  set(n 0)
+if(NOT EXISTS "${IN}")
+  message(FATAL_ERROR "bin2inc: no rendered picture ${IN}")
+endif()
+file(READ "${IN}" hex HEX)
+string(LENGTH "${hex}" n)
+math(EXPR n "${n} / 2")
+if(n GREATER art_bytes)
+  math(EXPR rows "${n} / ${row_bytes}")
+  message(FATAL_ERROR "${IN}: the art reaches row ${rows}; a picture keeps to rows 1 to 25")
+endif()
+math(EXPR odd "${n} % 2")
+if(odd)
+  message(FATAL_ERROR "${IN}: odd length ${n}, not (character, attribute) pairs")
 endif()
 
 math(EXPR blanks "(${image_bytes} - ${n}) / 2")

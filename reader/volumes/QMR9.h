@@ -3,49 +3,46 @@
 
 #include "reader/volumes/table.h"
 
-namespace volume_QMR9 {
+inline constexpr Volume QMR9 = {
+    .MENUS = 4,
+    .MAXLINES = 200,
+    .datafile1 = "QMR9.DAT",
+    .ProgramFile = "QMR3.DAT",
+    // Pieces always in 80x25, or 80x50 from menu 3 on.
+    .ANSI_LOWRES_ONLY = false,
 
-inline constexpr int MENUS = 4;
-inline constexpr int MAXLINES = 200;
-inline constexpr const char* datafile1 = "QMR9.DAT";
-inline constexpr const char* ProgramFile = "QMR3.DAT";
-// Pieces always in 80x25, or 80x50 from menu 3 on.
-inline constexpr bool ANSI_LOWRES_ONLY = false;
-inline constexpr bool HAS_PICTURES = false;
+    .TBNormF = 5,
+    .TBNormB = 0,
+    .TBHighF = 13,
+    .TBHighB = 0,
 
-inline constexpr int TBNormF = 5;
-inline constexpr int TBNormB = 0;
-inline constexpr int TBHighF = 13;
-inline constexpr int TBHighB = 0;
+    .TBStrings = {"Poems\xFA" "1", "Poems\xFA" "2", "Poems\xFA" "3", "Poems\xFA" "4"},
+    .TBLOCX = {15, 30, 45, 60},
+    .NumSelect = {8, 7, 7, 7},
+    // The longest item of each menu, which sets the box's width.
+    .LongestItem = {24, 15, 19, 17},
 
-inline constexpr const char* TBStrings[MENUS] = {"Poems\xFA" "1", "Poems\xFA" "2", "Poems\xFA" "3", "Poems\xFA" "4"};
-inline constexpr int TBLOCX[MENUS] = {15, 30, 45, 60};
-inline constexpr int NumSelect[MENUS] = {8, 7, 7, 7};
-// The longest item of each menu, which sets the box's width.
-inline constexpr int LongestItem[MENUS] = {24, 15, 19, 17};
-
-// Item texts: titles and credit lines, the volume's table of contents.
-inline constexpr const char* SELStrings[MENUS][8] = {
+    // Item texts: titles and credit lines, the volume's table of contents.
+    .SELStrings = {
     {"Low Tide at Carrow Point", "Harbour Lights", "Gull Grammar", "Lighthouse Keeper's Log", "Salt", "Shingle", "Fog Signal", "Breakwater"},
     {"Trawler Widows", "Dune Grass", "Tide Tables", "Offshore Wind", "Sea Glass", "Ferry, Off-Peak", "Rockpool", ""},
     {"Pier Head", "Storm Windows", "The Cliff Path", "Notes from the Spit", "Anchor", "Bladderwrack", "Beacon", ""},
     {"Shipping Forecast", "Kelp", "Out of Season", "Whelk", "Estuary", "Crab Lines", "Last Boat In", ""},
-};
+    },
 
-// Byte offsets of the records, by article number; a record starts at
-// byte TextOff[article - 1] + 1.
-inline constexpr long TextOff[MENUS * 8] = {
+    // Byte offsets of the records, by article number; a record starts at
+    // byte TextOff[article - 1] + 1.
+    .TextOff = {
     0, 1487, 3173, 4323, 6600, 7376, 8215, 9223,
     10711, 12758, 14039, 14618, 15723, 16306, 17915, 19007,
     19769, 20838, 22472, 25423, 26049, 26731, 27342, 29099,
     29818, 30557, 30979, 31851, 32621, 0, 0, 0,
-};
+    },
 
-inline constexpr ItemKind Kinds[MENUS][8] = {
+    .Kinds = {
     {ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article},
     {ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::None},
     {ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::None},
     {ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::Article, ItemKind::None},
+    },
 };
-
-}  // namespace volume_QMR9

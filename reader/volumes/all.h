@@ -9,3 +9,13 @@
 #include "reader/volumes/QMR7.h"
 #include "reader/volumes/QMR8.h"
 #include "reader/volumes/QMR9.h"
+
+// The volumes of the issue, in the order they ship.
+inline constexpr const Volume* VOLUMES[] = {&QMR7, &QMR8, &QMR9, &QMR10, &QMR11, &QMR12, &QMR22};
+
+static_assert([] {
+  for (const Volume* v : VOLUMES)
+    if (v->MENUS < 1 || v->MENUS > MOSTMENUS || v->MAXLINES < 1 || v->MAXLINES > MOSTLINES)
+      return false;
+  return true;
+}());

@@ -10,3 +10,29 @@ inline constexpr int TBLOCY = 49;  // the toolbar row
 inline constexpr int SELNorm = 0;  // item text; its background is always 7
 inline constexpr int SELHighF = 15;
 inline constexpr int SELHighB = 7;
+
+// The most menus and the most body lines of any volume: they size the tables
+// below and the pager's buffer, so one reader serves every volume.
+inline constexpr int MOSTMENUS = 6;
+inline constexpr int MOSTLINES = 250;
+
+// One volume's table set: everything in which one build of the reader differs
+// from another. Entries of menus past MENUS are empty and never read.
+struct Volume {
+  int MENUS;
+  int MAXLINES;  // the body lines the pager keeps
+  const char* datafile1;
+  const char* ProgramFile;
+  bool ANSI_LOWRES_ONLY;
+
+  int TBNormF, TBNormB, TBHighF, TBHighB;
+
+  const char* TBStrings[MOSTMENUS];
+  int TBLOCX[MOSTMENUS];
+  int NumSelect[MOSTMENUS];
+  int LongestItem[MOSTMENUS];
+
+  const char* SELStrings[MOSTMENUS][8];
+  long TextOff[MOSTMENUS * 8];
+  ItemKind Kinds[MOSTMENUS][8];
+};

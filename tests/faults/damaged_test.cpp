@@ -4,8 +4,6 @@
 // so does a damaged record that swallows a key meant for the menu or ends
 // the reader early, since the script then stops somewhere else.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,13 +16,17 @@
 
 #include "dos/headless.h"
 #include "reader/reader.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/volumes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+const Volume& Vol() { return *reader::volume; }
+
 std::string Shipped() {
-  std::ifstream f(fs::path(QM_ISSUE_DIR) / datafile1, std::ios::binary);
+  std::ifstream f(fs::path(QM_ISSUE_DIR) / Vol().datafile1, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
@@ -32,7 +34,7 @@ std::string Shipped() {
 
 long LastRecord() {
   long last = 0;
-  for (int a = 0; a < MENUS * 8; ++a) last = std::max(last, TextOff[a]);
+  for (int a = 0; a < Vol().MENUS * 8; ++a) last = std::max(last, Vol().TextOff[a]);
   return last;
 }
 
@@ -75,10 +77,10 @@ std::vector<Damage> Damages() {
 // typed during a piece are; a pointer move that changes nothing is that
 // event.
 void VisitEverything(dos::Headless& h) {
-  for (int m = 0; m < MENUS; ++m) {
-    for (int s = 0; s < NumSelect[m]; ++s) {
+  for (int m = 0; m < Vol().MENUS; ++m) {
+    for (int s = 0; s < Vol().NumSelect[m]; ++s) {
       h.key(13);
-      if (Kinds[m][s] == ItemKind::Ansi) h.mouse(1, 1);
+      if (Vol().Kinds[m][s] == ItemKind::Ansi) h.mouse(1, 1);
       h.key(12);
       h.ext(80);  // down
     }
@@ -102,35 +104,33 @@ struct Prompts {
 
 int Items(ItemKind kind) {
   int n = 0;
-  for (int m = 0; m < MENUS; ++m)
-    for (int s = 0; s < NumSelect[m]; ++s) n += Kinds[m][s] == kind;
+  for (int m = 0; m < Vol().MENUS; ++m)
+    for (int s = 0; s < Vol().NumSelect[m]; ++s) n += Vol().Kinds[m][s] == kind;
   return n;
 }
 
+// In a scratch directory, the reader on the given volume.
 class Damaged : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    char tmpl[] = "/tmp/qm-damaged-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
+  explicit Damaged(const Volume& volume = QMR7) {
+    reader::volume = &volume;
     // The viewer only has to be there: the headless machine runs no child.
     std::ofstream("QMR0.DAT") << "viewer";
   }
-  void TearDown() override {
-    reader::ResetState();
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_, previous_;
+  void TearDown() override { reader::ResetState(); }
+  qmtest::ScratchDir dir_;
 };
 
-TEST_F(Damaged, EveryItemOpensAndTheReaderEndsFromItsMenu) {
+// Every volume on its own shipped file and on the damages made of it.
+class DamagedVolume : public Damaged, public ::testing::WithParamInterface<const Volume*> {
+ protected:
+  DamagedVolume() : Damaged(*GetParam()) {}
+};
+
+TEST_P(DamagedVolume, EveryItemOpensAndTheReaderEndsFromItsMenu) {
   for (const Damage& d : Damages()) {
     SCOPED_TRACE(d.name);
-    std::ofstream(datafile1, std::ios::binary)
+    std::ofstream(Vol().datafile1, std::ios::binary)
         .write(d.bytes.data(), static_cast<std::streamsize>(d.bytes.size()));
     dos::Headless h;
     Prompts prompts;
@@ -143,6 +143,8 @@ TEST_F(Damaged, EveryItemOpensAndTheReaderEndsFromItsMenu) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Volumes, DamagedVolume, qmtest::kEveryVolume, qmtest::VolumeName);
+
 long StatusKb(const char* field) {
   std::ifstream f("/proc/self/status");
   for (std::string line; std::getline(f, line);)
@@ -153,23 +155,22 @@ long StatusKb(const char* field) {
 // A piece of 100 MB with no end marker streams to the end of the file in the
 // memory it started with, however long it runs.
 TEST_F(Damaged, AHundredMegabytePieceWithoutAMarkerStreamsInConstantMemory) {
-  if (QMR_VOLUME != 7) GTEST_SKIP() << "every build has the same viewer; one run covers it";
   std::pair<int, int> piece{0, 0};
   int article = 0;
-  for (int m = 0; m < MENUS && !piece.first; ++m)
-    for (int s = 0; s < NumSelect[m] && !piece.first; ++s) {
+  for (int m = 0; m < Vol().MENUS && !piece.first; ++m)
+    for (int s = 0; s < Vol().NumSelect[m] && !piece.first; ++s) {
       ++article;
-      if (Kinds[m][s] == ItemKind::Ansi) piece = {m + 1, s + 1};
+      if (Vol().Kinds[m][s] == ItemKind::Ansi) piece = {m + 1, s + 1};
     }
-  if (!piece.first) GTEST_SKIP() << "no piece in this volume";
+  ASSERT_TRUE(piece.first) << "no piece in the volume";
 #if defined(__SANITIZE_ADDRESS__)
   constexpr long kSize = 16l << 20;  // the same loop, at a sanitizer's pace
 #else
   constexpr long kSize = 100l << 20;
 #endif
   {
-    std::ofstream out(datafile1, std::ios::binary);
-    out << std::string(static_cast<size_t>(TextOff[article - 1]) + 1, '~');
+    std::ofstream out(Vol().datafile1, std::ios::binary);
+    out << std::string(static_cast<size_t>(Vol().TextOff[article - 1]) + 1, '~');
     std::string block;
     const std::string line = "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " +
                              std::string(20, '\xB1') + "\r\n";

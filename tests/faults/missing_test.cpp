@@ -25,24 +25,21 @@ std::string Ascii(const char* cp437) {
   return s;
 }
 
-template <int Menus, typename Kinds>
-std::pair<int, int> FirstOf(const int (&count)[Menus], const Kinds& kinds, ItemKind kind) {
-  for (int m = 0; m < Menus; ++m)
-    for (int s = 0; s < count[m]; ++s)
-      if (kinds[m][s] == kind) return {m + 1, s + 1};
+std::pair<int, int> FirstOf(const Volume& v, ItemKind kind) {
+  for (int m = 0; m < v.MENUS; ++m)
+    for (int s = 0; s < v.NumSelect[m]; ++s)
+      if (v.Kinds[m][s] == kind) return {m + 1, s + 1};
   return {0, 0};
 }
 
-#define QM_BUILD(ns)                                                                      \
-  Build {                                                                                 \
-    ns::ProgramFile, ns::datafile1, Ascii(ns::TBStrings[0]), Ascii(ns::SELStrings[1][0]), \
-        FirstOf(ns::NumSelect, ns::Kinds, ItemKind::Article),                             \
-        FirstOf(ns::NumSelect, ns::Kinds, ItemKind::Ansi)                                 \
-  }
-const Build kBuilds[] = {QM_BUILD(volume_QMR7),  QM_BUILD(volume_QMR8),  QM_BUILD(volume_QMR9),
-                         QM_BUILD(volume_QMR10), QM_BUILD(volume_QMR11), QM_BUILD(volume_QMR12),
-                         QM_BUILD(volume_QMR22)};
-#undef QM_BUILD
+const std::vector<Build> kBuilds = [] {
+  std::vector<Build> builds;
+  for (const Volume* v : VOLUMES)
+    builds.push_back({v->ProgramFile, v->datafile1, Ascii(v->TBStrings[0]),
+                      Ascii(v->SELStrings[1][0]), FirstOf(*v, ItemKind::Article),
+                      FirstOf(*v, ItemKind::Ansi)});
+  return builds;
+}();
 
 enum class Role { Song, Section, Data, Viewer, Picture };
 struct Missing {
@@ -73,6 +70,14 @@ class MissingFile : public Pane, public ::testing::WithParamInterface<Missing> {
   void BackToMenuOne(std::pair<int, int> item) {
     for (int m = 1; m < item.first; ++m) Key("Left");
   }
+  // QMR1.DAT started and its picture item `item` chosen.
+  void ChoosePicture(int item) {
+    Start("QMR1.DAT");
+    ASSERT_TRUE(WaitFor("VGA Artwork"));
+    Key("Left");  // the last menu, the pictures
+    for (int s = 1; s < item; ++s) Key("Down");
+    Key("Enter");
+  }
   void LeaveReader() {
     Key("Escape");
     EXPECT_EQ(Ended(), 0);
@@ -86,13 +91,7 @@ TEST_P(MissingFile, TheProgramSaysSoAndGoesOn) {
   Open();
   switch (c.role) {
     case Role::Song:
-      Start("opener", "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy");
-      ASSERT_TRUE(WaitFor("Choice:"));
-      Key("y");
-      ASSERT_TRUE(WaitFor("press any key to continue"));
-      EXPECT_EQ(Row(1), "ERROR: OpenSong file is not a MOD file!");
-      Key("Space");
-      ASSERT_TRUE(WaitFor(kLauncherRow));
+      ASSERT_NO_FATAL_FAILURE(StartOpenerOnABadSong());
       LeaveOpener();
       break;
 
@@ -132,10 +131,7 @@ TEST_P(MissingFile, TheProgramSaysSoAndGoesOn) {
     }
 
     case Role::Viewer:
-      Start("QMR1.DAT");
-      ASSERT_TRUE(WaitFor("VGA Artwork"));
-      Key("Left");  // the last menu, the pictures
-      Key("Enter");
+      ASSERT_NO_FATAL_FAILURE(ChoosePicture(1));
       ASSERT_TRUE(WaitFor("press any key to continue"));
       EXPECT_EQ(Row(1).rfind("ERROR: QMR0.DAT does not exist, or not enough memory!", 0), 0u)
           << Row(1);
@@ -147,11 +143,7 @@ TEST_P(MissingFile, TheProgramSaysSoAndGoesOn) {
       break;
 
     case Role::Picture:
-      Start("QMR1.DAT");
-      ASSERT_TRUE(WaitFor("VGA Artwork"));
-      Key("Left");
-      for (int s = 1; s < c.n; ++s) Key("Down");
-      Key("Enter");
+      ASSERT_NO_FATAL_FAILURE(ChoosePicture(c.n));
       EXPECT_TRUE(WaitFor("cannot open picture " + c.file));
       ASSERT_TRUE(WaitFor("press any key to continue"));
       Key("x");
@@ -199,13 +191,7 @@ TEST_F(DamagedFile, TheSongAndAPictureAreReportedAndTheVisitGoesOn) {
     WriteAll(Issue() / "QMR23.DAT", c.song);
     WriteAll(Issue() / "QMR13.DAT", c.picture);
     Open();
-    Start("opener", "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy");
-    ASSERT_TRUE(WaitFor("Choice:"));
-    Key("y");
-    ASSERT_TRUE(WaitFor("press any key to continue"));
-    EXPECT_EQ(Row(1), "ERROR: OpenSong file is not a MOD file!");
-    Key("Space");
-    ASSERT_TRUE(WaitFor(kLauncherRow));
+    ASSERT_NO_FATAL_FAILURE(StartOpenerOnABadSong());
     Key("1");
     ASSERT_TRUE(WaitFor("VGA Artwork"));
     Key("Left");

@@ -187,6 +187,28 @@ class Pane : public ::testing::Test {
     EXPECT_EQ(Ended(), 0);
   }
 
+  // QMR1.DAT started and its first piece (menu 2, item 1) opened, until the
+  // piece shows `shown`.
+  void OpenFirstPiece(const std::string& shown) {
+    Start("QMR1.DAT");
+    ASSERT_TRUE(WaitFor("Information"));
+    Key("Right");
+    Key("Enter");
+    ASSERT_TRUE(WaitFor(shown));
+  }
+
+  // The opener started with sound on a song it cannot play: its message,
+  // then a key, and the launcher.
+  void StartOpenerOnABadSong() {
+    Start("opener", "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy");
+    ASSERT_TRUE(WaitFor("Choice:"));
+    Key("y");
+    ASSERT_TRUE(WaitFor("press any key to continue"));
+    EXPECT_EQ(Row(1), "ERROR: OpenSong file is not a MOD file!");
+    Key("Space");
+    ASSERT_TRUE(WaitFor(kLauncherRow));
+  }
+
   void Type(const std::string& text) { session_->type(text); }
   void Key(const std::string& names) { session_->key(names); }
   std::string Screen(bool colours = false) { return session_->screen(colours); }

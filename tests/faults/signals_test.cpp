@@ -1,7 +1,7 @@
 // Programs ended from outside, and a child program that dies: whatever the
 // screen, the terminal comes back as it was, and the opener outlives its
 // child.
-#include "reader/volumes/all.h"
+#include "reader/volumes/QMR7.h"
 #include "tests/faults/pane.h"
 
 namespace faults {
@@ -11,7 +11,7 @@ namespace {
 // ANSI record of `bytes` bytes with no end marker: it streams until a key.
 void EndlessPiece(const fs::path& datafile, size_t bytes) {
   const std::string shipped = ReadAll(datafile);
-  std::string file = shipped.substr(0, static_cast<size_t>(volume_QMR7::TextOff[3]) + 1);
+  std::string file = shipped.substr(0, static_cast<size_t>(QMR7.TextOff[3]) + 1);
   const std::string line =
       "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " + std::string(20, '\xB1') + "\r\n";
   std::ofstream out(datafile, std::ios::binary);
@@ -128,22 +128,14 @@ TEST_F(Signals, HangupInTheMiddleOfAPiece) {
   EndlessPiece(Issue() / "QMR7.DAT", 8 << 20);
   Open();
   // SIGHUP alone: the terminal is still there and must be as it was.
-  Start("QMR1.DAT");
-  ASSERT_TRUE(WaitFor("Information"));
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("streams on"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   Kill(WaitForPid("QMR1.DAT"), SIGHUP);
   EXPECT_EQ(Ended(), 128 + SIGHUP);
 
   // The terminal itself gone: the reader must not stay behind, spinning on
   // a terminal that is no more.
   Type("clear");
-  Start("QMR1.DAT");
-  ASSERT_TRUE(WaitFor("Information"));
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("streams on"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   const int pid = WaitForPid("QMR1.DAT");
   Tmux("kill-pane -t t");
   EXPECT_TRUE(Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); }, 5000))

@@ -1,7 +1,7 @@
 // Odd terminals and hostile bytes: windows resized without pause or too
 // small, no colour, no UTF-8, art that tries to talk to the terminal, an
 // endless piece, and program names that would reach outside the issue.
-#include "reader/volumes/all.h"
+#include "reader/volumes/QMR7.h"
 #include "tests/faults/pane.h"
 
 namespace faults {
@@ -13,9 +13,9 @@ namespace {
 void FirstPiece(const fs::path& datafile, const std::string& piece,
                 const std::string& article = "") {
   const std::string shipped = ReadAll(datafile);
-  std::string file = shipped.substr(0, static_cast<size_t>(volume_QMR7::TextOff[3]) + 1) + piece;
+  std::string file = shipped.substr(0, static_cast<size_t>(QMR7.TextOff[3]) + 1) + piece;
   if (!article.empty()) {
-    file.resize(static_cast<size_t>(volume_QMR7::TextOff[0]) + 1, '~');
+    file.resize(static_cast<size_t>(QMR7.TextOff[0]) + 1, '~');
     file += article;
   }
   WriteAll(datafile, file);
@@ -85,11 +85,7 @@ TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
   while (piece.size() < (64u << 20)) piece += line;
   FirstPiece(Issue() / "QMR7.DAT", piece);
   Open(80, 50);
-  Start("QMR1.DAT");
-  ASSERT_TRUE(WaitFor("Information"));
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("streams on"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   const int pid = WaitForPid("QMR1.DAT");
   const int sizes[][2] = {{132, 43}, {40, 12}, {80, 25}, {200, 60}, {79, 24}, {81, 26}, {10, 5}};
   for (int i = 0; i < 100; ++i) {
@@ -321,7 +317,7 @@ TEST_F(Terminal, APieceCannotTalkToTheTerminal) {
 // Random bytes where the volume's text should be: whatever they hold, the
 // piece draws only inside its screen and the article shows glyphs.
 TEST_F(Terminal, ARandomDataFileSpeaksOnlyThroughTheScreen) {
-  std::string bytes(static_cast<size_t>(volume_QMR7::TextOff[0]) + 8192, '\0');
+  std::string bytes(static_cast<size_t>(QMR7.TextOff[0]) + 8192, '\0');
   uint32_t x = 20261222;
   for (char& c : bytes) {
     x = x * 1664525u + 1013904223u;
@@ -350,7 +346,7 @@ TEST_F(Terminal, AnEndlessPieceStreamsInLittleMemoryAndAKeyStopsIt) {
   {
     const std::string shipped = ReadAll(Issue() / "QMR7.DAT");
     std::ofstream out(Issue() / "QMR7.DAT", std::ios::binary);
-    out.write(shipped.data(), volume_QMR7::TextOff[3] + 1);
+    out.write(shipped.data(), QMR7.TextOff[3] + 1);
     const std::string line = "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " +
                              std::string(20, '\xB1') + "\r\n";
     std::string block;

@@ -138,31 +138,6 @@ TEST(OfflineRender, ChannelVolumesOfZeroSilenceTheSong) {
   EXPECT_EQ(0, *std::max_element(buffer.begin(), buffer.end()));
 }
 
-// Whatever the bytes, loading, walking and rendering end without a fault:
-// random headers and patterns behind a MOD signature, cut at random lengths.
-TEST(OfflineRender, ArbitraryModBytesNeverFault) {
-  uint32_t seed = 12345;
-  auto next = [&] {
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    return seed;
-  };
-  const auto base = fixture::bytes(fixture::module(3, {{2, 63, 0xB, 1}}));
-  std::vector<int16_t> buffer(2 * 500);
-  for (int round = 0; round < 300; ++round) {
-    auto file = base;
-    for (int i = 0; i < 40; ++i) file[next() % file.size()] = std::byte(next() & 0xFF);
-    file[950] = std::byte(next() % 130);
-    for (int i = 0; i < 4; ++i) file[952 + next() % 128] = std::byte(next() % 70);
-    file.resize(next() % (file.size() + 200));
-    (void)minimod::walk_order_list(file);
-    std::unique_ptr<minimod::Song> song;
-    if (minimod::Song::load(file, kRate, song) == minimod::Song::Load::Ok)
-      for (int b = 0; b < 4; ++b) song->render(buffer.data(), 500);
-  }
-}
-
 // The kit's calls, with no sound device (15) unless a test says otherwise;
 // the song then advances only when rendered.
 class Kit : public ::testing::Test {

@@ -47,7 +47,7 @@ std::string Bytes(const std::vector<uint8_t>& v, std::size_t from, std::size_t n
 TEST_F(PackerTest, RecordsStartAtTheirOffsetPlusOneAndMarkersFillTheGaps) {
   Write("a.txt", "Hi\nme\n\nab\ncd");  // no final line feed: the packer adds it
   Write("b.txt", "T\nA\n\nx\n");
-  const auto result = packer::Pack(TwoArticles(), root_, true);
+  const auto result = packer::pack(TwoArticles(), root_, true);
   ASSERT_TRUE(result.errors.empty()) << result.errors[0];
   const std::string a =
       "Hi\xFFme\xFF"
@@ -70,7 +70,7 @@ TEST_F(PackerTest, AnsiPieceLosesItsSauceRecord) {
   sauce.replace(0, 7, "SAUCE00");
   Write("p.ans", "\x1b[1;31m\xdb\xdb\r\n" + std::string("\x1a") + sauce);
   const packer::Layout layout{"TEST", 10, {{1, 1, 1, ItemKind::Ansi, 5, "p.ans"}}};
-  const auto result = packer::Pack(layout, root_, true);
+  const auto result = packer::pack(layout, root_, true);
   ASSERT_TRUE(result.errors.empty()) << result.errors[0];
   EXPECT_EQ(Bytes(result.data, 0, 6), std::string(6, '\xFF'));
   EXPECT_EQ(Bytes(result.data, 6, result.data.size() - 6), "\x1b[1;31m\xdb\xdb\r\n\xFF");
@@ -118,7 +118,7 @@ TEST_F(PackerTest, RefusesWhatTheReaderWouldGetWrong) {
     SCOPED_TRACE(c.what);
     Write("a.txt", c.a_txt);
     Write("b.txt", "T\nA\n\nx\n");
-    const auto result = packer::Pack(TwoArticles(), root_, true);
+    const auto result = packer::pack(TwoArticles(), root_, true);
     ASSERT_FALSE(result.errors.empty());
     EXPECT_NE(result.errors[0].find(c.message), std::string::npos) << result.errors[0];
   }
@@ -131,19 +131,19 @@ TEST_F(PackerTest, AcceptsTheEdgesOfWhatFits) {
   Write("b.txt", "Caf\xC3\xA9\n\xE2\x95\x94\xE2\x95\x90\n\n\xC2\xBD\n");
   auto layout = TwoArticles();
   layout.slots[1].offset = 200;
-  const auto result = packer::Pack(layout, root_, true);
+  const auto result = packer::pack(layout, root_, true);
   ASSERT_TRUE(result.errors.empty()) << result.errors[0];
   EXPECT_EQ(Bytes(result.data, 201, 12), "Caf\x82\xFF\xC9\xCD\xFF\xAB\r\n\xFF");
 }
 
 TEST_F(PackerTest, MissingSourceIsAnEmptyRecordUnlessStrict) {
   Write("b.txt", "T\nA\n\nx\n");
-  const auto lenient = packer::Pack(TwoArticles(), root_, false);
+  const auto lenient = packer::pack(TwoArticles(), root_, false);
   EXPECT_TRUE(lenient.errors.empty());
   EXPECT_EQ(lenient.missing, std::vector<std::string>{"a.txt"});
   EXPECT_EQ(Bytes(lenient.data, 0, 4), "\xFF\xFF\xFF\xFF");
 
-  const auto strict = packer::Pack(TwoArticles(), root_, true);
+  const auto strict = packer::pack(TwoArticles(), root_, true);
   ASSERT_EQ(strict.errors.size(), 1u);
   EXPECT_EQ(strict.errors[0], "a.txt: missing");
 }
@@ -151,10 +151,10 @@ TEST_F(PackerTest, MissingSourceIsAnEmptyRecordUnlessStrict) {
 TEST(Cp437, EveryGlyphMapsBackToItsByte) {
   for (int byte = 1; byte < 256; ++byte) {
     const char32_t glyph = byte == 255 ? U'\u00A0' : dos::cp437_unicode(static_cast<uint8_t>(byte));
-    EXPECT_EQ(packer::ToCp437(glyph), byte) << byte;
+    EXPECT_EQ(packer::to_cp437(glyph), byte) << byte;
   }
-  EXPECT_EQ(packer::ToCp437(U'\u2014'), std::nullopt);  // em dash
-  EXPECT_EQ(packer::ToCp437(U'\u2019'), std::nullopt);  // right single quote
+  EXPECT_EQ(packer::to_cp437(U'\u2014'), std::nullopt);  // em dash
+  EXPECT_EQ(packer::to_cp437(U'\u2019'), std::nullopt);  // right single quote
 }
 
 }  // namespace

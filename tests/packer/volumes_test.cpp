@@ -1,7 +1,8 @@
-// Every record of one shipped data file, read back by the reader's own
-// record reader (this test is built once per volume, like the reader): from
-// its table offset plus one, field by field up to a byte 255 or 250, the
-// body laid out into the pager's line buffer.
+// Every record of each shipped data file, read back by the reader's own
+// record reader: from its table offset plus one, field by field up to a byte
+// 255 or 250, the body laid out into the pager's line buffer.
+#include "tests/support/volumes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,11 +28,14 @@ bool Blank(const uint8_t* bytes, int n) {
 
 bool IsMarker(int c) { return c == 0xFF || c == 0xFA; }
 
-TEST(ShippedVolume, EveryRecordReadsBackWhole) {
-  const std::string volume = fs::path(datafile1).stem().string();
-  const auto layout = packer::VolumeLayout(volume);
+class ShippedVolume : public ::testing::TestWithParam<const Volume*> {};
+
+TEST_P(ShippedVolume, EveryRecordReadsBackWhole) {
+  const Volume& v = *GetParam();
+  const std::string volume = fs::path(v.datafile1).stem().string();
+  const auto layout = packer::volume_layout(volume);
   ASSERT_TRUE(layout);
-  const fs::path file = fs::path(QM_ISSUE_DIR) / datafile1;
+  const fs::path file = fs::path(QM_ISSUE_DIR) / v.datafile1;
   FILE* fp = std::fopen(file.c_str(), "rb");
   ASSERT_NE(fp, nullptr) << file << " is not built";
   std::fseek(fp, 0, SEEK_END);
@@ -44,6 +48,7 @@ TEST(ShippedVolume, EveryRecordReadsBackWhole) {
     it->second = std::next(it)->first + 1;
 
   dos::Headless machine;
+  reader::volume = &v;
   reader::ResetState();
   reader::dfp = fp;
   for (const auto& slot : layout->slots) {
@@ -83,7 +88,7 @@ TEST(ShippedVolume, EveryRecordReadsBackWhole) {
       if (!Blank(reader::Buffer[i], 80)) text = true;
     }
     EXPECT_TRUE(text) << "no line of text";
-    if (reader::lastline < MAXLINES) {
+    if (reader::lastline < v.MAXLINES) {
       EXPECT_TRUE(Blank(reader::Buffer[reader::lastline], reader::LINEWIDTH))
           << "the last line has no line feed and would not be shown";
     } else {
@@ -94,5 +99,7 @@ TEST(ShippedVolume, EveryRecordReadsBackWhole) {
   reader::dfp = nullptr;
   std::fclose(fp);
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, ShippedVolume, qmtest::kEveryVolume, qmtest::VolumeName);
 
 }  // namespace

@@ -1,5 +1,7 @@
-// ANSI pieces in a whole build: streamed through the console's ANSI driver,
+// ANSI pieces in the whole reader: streamed through the console's ANSI driver,
 // then the flashing prompt until a key or a button.
+#include <functional>
+
 #include "dos/conio.h"
 #include "tests/reader/fixture.h"
 
@@ -10,7 +12,7 @@ using dos::Headless;
 
 int ArticleOf(int menu, int item) {
   int n = 0;
-  for (int m = 1; m < menu; ++m) n += NumSelect[m - 1];
+  for (int m = 1; m < menu; ++m) n += Vol().NumSelect[m - 1];
   return n + item;
 }
 
@@ -27,7 +29,7 @@ class AnsiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     item_ = FirstItemOf(ItemKind::Ansi);
-    if (!item_.first) GTEST_SKIP() << "no ANSI item in this volume";
+    ASSERT_TRUE(item_.first) << "no ANSI item in the volume";
   }
   void Piece(const std::string& bytes) {
     VolumeFile().Everything().Record(ArticleOf(item_.first, item_.second), bytes).Write();
@@ -55,6 +57,21 @@ class AnsiTest : public ::testing::Test {
     GoTo(h, item_.first, item_.second);
     h.key(13);
     h.mouse(3, 3);
+  }
+  // The prompt's 100 ms waits, for a one-byte piece and what `answer` does
+  // once it is shown; the menu is back afterwards.
+  int WaitsUntil(const std::function<void(Headless&)>& answer) {
+    Piece(std::string("x") + END);
+    Headless h;
+    waits_ = 0;
+    Watch(h);
+    Open(h);
+    answer(h);
+    Finish(h);
+    Finish(h);
+    EXPECT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(h.mode(), 64);
+    return waits_;
   }
   ScratchDir dir_;
   std::pair<int, int> item_;
@@ -152,17 +169,7 @@ TEST_F(AnsiTest, ThePromptAnswersAtTheEndOfAPass) {
   };
   for (const Case& c : {Case{150, 4}, Case{399, 4}, Case{450, 8}, Case{1000, 12}}) {
     SCOPED_TRACE(c.key_after);
-    Piece(std::string("x") + END);
-    Headless h;
-    waits_ = 0;
-    Watch(h);
-    Open(h);
-    h.wait(c.key_after).key('x');
-    Finish(h);
-    Finish(h);
-    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
-    EXPECT_EQ(waits_, c.waits);
-    EXPECT_EQ(h.mode(), 64);
+    EXPECT_EQ(WaitsUntil([&](Headless& h) { h.wait(c.key_after).key('x'); }), c.waits);
   }
 }
 
@@ -179,21 +186,15 @@ TEST_F(AnsiTest, AButtonCountsOnlyWhenDownAtTheReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Piece(std::string("x") + END);
-    Headless h;
-    waits_ = 0;
-    Watch(h);
-    Open(h);
-    h.wait(c.down_at)
-        .mouse(2, 3, 1)
-        .wait(c.up_after)
-        .mouse(2, 3, 0)
-        .wait(400 - c.down_at - c.up_after + 100)
-        .key('x');
-    Finish(h);
-    Finish(h);
-    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
-    EXPECT_EQ(waits_, c.waits);
+    EXPECT_EQ(WaitsUntil([&](Headless& h) {
+                h.wait(c.down_at)
+                    .mouse(2, 3, 1)
+                    .wait(c.up_after)
+                    .mouse(2, 3, 0)
+                    .wait(400 - c.down_at - c.up_after + 100)
+                    .key('x');
+              }),
+              c.waits);
   }
 }
 
@@ -227,9 +228,9 @@ TEST_F(AnsiTest, AnExtendedKeyLeavesItsSecondByte) {
 }
 
 TEST(AnsiFailure, AMissingDataFileIsReportedOverTheMenu) {
-  const auto item = FirstItemOf(ItemKind::Ansi);
-  if (!item.first) GTEST_SKIP() << "no ANSI item in this volume";
   ScratchDir dir;
+  const auto item = FirstItemOf(ItemKind::Ansi);
+  ASSERT_TRUE(item.first) << "no ANSI item in the volume";
   Headless h;
   int waits = 0;
   h.on_delay([&](unsigned ms) { waits += ms == 100; });
@@ -250,17 +251,17 @@ TEST(AnsiFailure, AMissingDataFileIsReportedOverTheMenu) {
 int g_menu;
 int ShowPieceOfMenu() {
   reader::ResetState();
-  reader::dfp = std::fopen(datafile1, "rb");
+  reader::dfp = std::fopen(Vol().datafile1, "rb");
   reader::currentmenu = static_cast<int16_t>(g_menu);
   reader::currentselect = 1;
   reader::ShowAAscii();
   return 0;
 }
 
-TEST(AnsiModeRule, LaterMenusOfThePoemVolumesUseFiftyRows) {
-  for (int menu = 1; menu <= MENUS; ++menu) {
+TEST_P(EveryVolume, LaterMenusOfThePoemVolumesShowPiecesInFiftyRows) {
+  for (int menu = 1; menu <= Vol().MENUS; ++menu) {
     SCOPED_TRACE(menu);
-    ScratchDir dir;
+    ScratchDir dir(*GetParam());
     VolumeFile().Record(ArticleOf(menu, 1), std::string("piece") + END).Write();
     Headless h;
     int mode = 0;
@@ -275,7 +276,7 @@ TEST(AnsiModeRule, LaterMenusOfThePoemVolumesUseFiftyRows) {
     g_menu = menu;
     Finish(h);
     ASSERT_EQ(h.run(ShowPieceOfMenu), 0);
-    const bool fifty = !ANSI_LOWRES_ONLY && menu >= 3;
+    const bool fifty = !Vol().ANSI_LOWRES_ONLY && menu >= 3;
     EXPECT_EQ(mode, fifty ? 64 : 3);
     EXPECT_EQ(fifty ? prompt50 : prompt25, "PRESS A KEY");
     EXPECT_EQ(h.mode(), 64);

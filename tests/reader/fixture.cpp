@@ -4,28 +4,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "tests/support/volumes.h"
+
 namespace reader_test {
-
-ScratchDir::ScratchDir() {
-  previous_ = std::filesystem::current_path();
-  std::string tmpl = (std::filesystem::temp_directory_path() / "qmr-reader-XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) {
-    ADD_FAILURE() << "no scratch directory";
-    return;
-  }
-  dir_ = buf.data();
-  std::filesystem::current_path(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-  // A run stopped inside the reader may still hold the data file open.
-  reader::ResetState();
-  std::filesystem::current_path(previous_);
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
 
 VolumeFile& VolumeFile::Record(int article, const std::string& bytes) {
   records_[article] = bytes;
@@ -34,13 +15,13 @@ VolumeFile& VolumeFile::Record(int article, const std::string& bytes) {
 
 VolumeFile& VolumeFile::Everything() {
   int article = 0;
-  for (int m = 0; m < MENUS; ++m) {
-    for (int s = 0; s < NumSelect[m]; ++s) {
+  for (int m = 0; m < Vol().MENUS; ++m) {
+    for (int s = 0; s < Vol().NumSelect[m]; ++s) {
       ++article;
       const std::string n = std::to_string(article);
-      if (Kinds[m][s] == ItemKind::Article)
+      if (Vol().Kinds[m][s] == ItemKind::Article)
         Record(article, ArticleRecord("Title " + n, "Author " + n, "Body " + n + "\r\n"));
-      else if (Kinds[m][s] == ItemKind::Ansi)
+      else if (Vol().Kinds[m][s] == ItemKind::Ansi)
         Record(article, "Piece " + n + END);
     }
   }
@@ -58,7 +39,7 @@ void VolumeFile::Write(const std::string& name) const {
   // record that would run into the next one.
   std::map<long, std::pair<int, std::string>> by_offset;
   for (const auto& [article, bytes] : records_)
-    by_offset[TextOff[article - 1] + 1] = {article, bytes};
+    by_offset[Vol().TextOff[article - 1] + 1] = {article, bytes};
   for (const auto& [start, record] : by_offset) {
     if (file.size() > static_cast<size_t>(start)) {
       ADD_FAILURE() << "record of article " << record.first << " overlaps the one before it";
@@ -86,20 +67,20 @@ std::string NumberedBody(int lines) {
 
 int LongestOf(int menu) {
   int longest = 0;
-  for (int i = 0; i < NumSelect[menu - 1]; ++i)
-    longest = std::max<int>(longest, static_cast<int>(std::strlen(SELStrings[menu - 1][i])));
+  for (int i = 0; i < Vol().NumSelect[menu - 1]; ++i)
+    longest = std::max<int>(longest, static_cast<int>(std::strlen(Vol().SELStrings[menu - 1][i])));
   return longest;
 }
 
 Box ExpectedBox(int menu) {
-  const int h = LongestOf(menu) / 2, c = NumSelect[menu - 1] - 1;
+  const int h = LongestOf(menu) / 2, c = Vol().NumSelect[menu - 1] - 1;
   return Box{CENTERX - h - 2, CENTERY - c - 2, CENTERX + h + 2, CENTERY + c + 2};
 }
 
 int ItemRow(const Box& box, int item) { return box.y1 + 2 * item; }
 
 int ItemColumn(int menu, int item) {
-  return CENTERX - static_cast<int>(std::strlen(SELStrings[menu - 1][item - 1])) / 2;
+  return CENTERX - static_cast<int>(std::strlen(Vol().SELStrings[menu - 1][item - 1])) / 2;
 }
 
 void GoTo(dos::Headless& h, int menu, int item) {
@@ -108,11 +89,13 @@ void GoTo(dos::Headless& h, int menu, int item) {
 }
 
 std::pair<int, int> FirstItemOf(ItemKind kind) {
-  for (int m = 0; m < MENUS; ++m)
-    for (int s = 0; s < NumSelect[m]; ++s)
-      if (Kinds[m][s] == kind) return {m + 1, s + 1};
+  for (int m = 0; m < Vol().MENUS; ++m)
+    for (int s = 0; s < Vol().NumSelect[m]; ++s)
+      if (Vol().Kinds[m][s] == kind) return {m + 1, s + 1};
   return {0, 0};
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, EveryVolume, qmtest::kEveryVolume, qmtest::VolumeName);
 
 void DelayLog::Attach(dos::Headless& h) {
   h.on_delay([this](unsigned length) { ms.push_back(length); });

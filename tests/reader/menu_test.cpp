@@ -1,4 +1,4 @@
-// The menu screen of a whole build, driven with keys and the mouse.
+// The menu screen of the whole reader, driven with keys and the mouse.
 #include <cstring>
 
 #include "dos/conio.h"
@@ -16,9 +16,9 @@ class MenuTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-// Frame, interior, items and highlight of the box of `menu` as it stands.
-void ExpectBox(const Headless& h, int menu, int highlighted) {
-  const Box b = ExpectedBox(menu);
+// Frame, interior, items and highlight of `menu` in the box `b`, and the
+// toolbar.
+void ExpectBox(const Headless& h, const Box& b, int menu, int highlighted) {
   SCOPED_TRACE("menu " + std::to_string(menu));
   EXPECT_EQ(reader::x1, b.x1);
   EXPECT_EQ(reader::y1, b.y1);
@@ -35,11 +35,12 @@ void ExpectBox(const Headless& h, int menu, int highlighted) {
   // The interior: items on every other row from the second, grey elsewhere.
   for (int y = b.y1 + 1; y <= b.y2 - 1; ++y) {
     const int item = (y - b.y1) % 2 == 0 ? (y - b.y1) / 2 : 0;
-    const int first = item && item <= NumSelect[menu - 1] ? ItemColumn(menu, item) : 0;
-    const int len = first ? static_cast<int>(std::strlen(SELStrings[menu - 1][item - 1])) : 0;
+    const int first = item && item <= Vol().NumSelect[menu - 1] ? ItemColumn(menu, item) : 0;
+    const int len = first ? static_cast<int>(std::strlen(Vol().SELStrings[menu - 1][item - 1])) : 0;
     for (int x = b.x1 + 1; x <= b.x2 - 1; ++x) {
       const bool in_item = first && x >= first && x < first + len;
-      const uint8_t want_ch = in_item ? uint8_t(SELStrings[menu - 1][item - 1][x - first]) : ' ';
+      const uint8_t want_ch =
+          in_item ? uint8_t(Vol().SELStrings[menu - 1][item - 1][x - first]) : ' ';
       const uint8_t want_attr = in_item && item == highlighted ? HIGHLIGHT : PLAIN;
       ASSERT_EQ(h.ch(x, y), want_ch) << "column " << x << " row " << y;
       // Blank cells need only the grey background.
@@ -48,48 +49,58 @@ void ExpectBox(const Headless& h, int menu, int highlighted) {
     }
   }
   // The toolbar: every heading, the current one bright.
-  for (int i = 1; i <= MENUS; ++i) {
-    const int want = i == menu ? (TBHighB << 4 | TBHighF) : (TBNormB << 4 | TBNormF);
-    EXPECT_EQ(h.text(TBLOCY, TBLOCX[i - 1], TBLOCX[i - 1] + std::strlen(TBStrings[i - 1]) - 1),
-              TBStrings[i - 1]);
-    EXPECT_EQ(h.attr(TBLOCX[i - 1], TBLOCY), want) << "heading " << i;
+  for (int i = 1; i <= Vol().MENUS; ++i) {
+    const int want =
+        i == menu ? (Vol().TBHighB << 4 | Vol().TBHighF) : (Vol().TBNormB << 4 | Vol().TBNormF);
+    EXPECT_EQ(h.text(TBLOCY, Vol().TBLOCX[i - 1],
+                     Vol().TBLOCX[i - 1] + std::strlen(Vol().TBStrings[i - 1]) - 1),
+              Vol().TBStrings[i - 1]);
+    EXPECT_EQ(h.attr(Vol().TBLOCX[i - 1], TBLOCY), want) << "heading " << i;
   }
 }
 
 int Highlighted(const Headless& h, int menu) {
   const Box b = ExpectedBox(menu);
   int found = 0;
-  for (int i = 1; i <= NumSelect[menu - 1]; ++i)
+  for (int i = 1; i <= Vol().NumSelect[menu - 1]; ++i)
     if (h.attr(ItemColumn(menu, i), ItemRow(b, i)) == HIGHLIGHT) found = found ? -1 : i;
   return found;
 }
 
-TEST_F(MenuTest, EveryMenuHasItsBoxFrameAndItems) {
-  for (int menu = 1; menu <= MENUS; ++menu) {
+// The QMR7 volume's second menu: eight items, the longest of 14 characters.
+TEST_F(MenuTest, TheBoxOfTheSecondMenu) {
+  Headless h;
+  GoTo(h, 2, 1);
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  ExpectBox(h, Box{31, 27, 49, 45}, 2, 1);
+}
+
+// Every menu of every volume, as the reader draws it: centred in the blank
+// half of the screen, framed, its items in place.
+TEST_P(EveryVolume, EveryMenuHasItsBoxFrameAndItems) {
+  VolumeFile().Everything().Write();
+  for (int menu = 1; menu <= Vol().MENUS; ++menu) {
     Headless h;
     GoTo(h, menu, 1);
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     EXPECT_EQ(h.mode(), 64);
     EXPECT_EQ(reader::currentmenu, menu);
-    ExpectBox(h, menu, 1);
-  }
-}
-
-TEST_F(MenuTest, BoxesStayOnTheBlankHalfOfTheScreen) {
-  for (int menu = 1; menu <= MENUS; ++menu) {
-    const Box b = ExpectedBox(menu);
+    const Box b{reader::x1, reader::y1, reader::x2, reader::y2};
+    EXPECT_EQ(b.x1 + b.x2, 2 * CENTERX) << "menu " << menu;
+    EXPECT_EQ(b.y1 + b.y2, 2 * CENTERY) << "menu " << menu;
     EXPECT_GE(b.x1, 22) << "menu " << menu;
     EXPECT_LE(b.x2, 58) << "menu " << menu;
     EXPECT_GE(b.y1, 27) << "menu " << menu;
     EXPECT_LE(b.y2, 45) << "menu " << menu;
+    ExpectBox(h, b, menu, 1);
   }
 }
 
 // The item texts are the volume's content and are still being written: this
 // check holds once every menu's longest text has the length of its slot.
-TEST(MenuContent, LongestItemHasTheLengthOfItsSlot) {
-  for (int menu = 1; menu <= MENUS; ++menu)
-    EXPECT_EQ(LongestOf(menu), LongestItem[menu - 1]) << "menu " << menu;
+TEST_P(EveryVolume, LongestItemHasTheLengthOfItsSlot) {
+  for (int menu = 1; menu <= Vol().MENUS; ++menu)
+    EXPECT_EQ(LongestOf(menu), Vol().LongestItem[menu - 1]) << "menu " << menu;
 }
 
 TEST_F(MenuTest, MenusAndItemsWrapAround) {
@@ -97,13 +108,13 @@ TEST_F(MenuTest, MenusAndItemsWrapAround) {
     std::vector<int> scans;
     int menu, item;
   };
-  const int last = NumSelect[0];
+  const int last = Vol().NumSelect[0];
   const Case cases[] = {
-      {{75}, MENUS, 1},                                   // left from the first menu: the last
-      {{75, 77}, 1, 1},                                   // and right from there: the first again
-      {{72}, 1, last},                                    // up from item 1: the last item
-      {{72, 80}, 1, 1},                                   // down from the last item: item 1
-      {{80, 80, 72}, 1, 2}, {{77, 72}, 2, NumSelect[1]},  // the same in a fuller menu
+      {{75}, Vol().MENUS, 1},  // left from the first menu: the last
+      {{75, 77}, 1, 1},        // and right from there: the first again
+      {{72}, 1, last},         // up from item 1: the last item
+      {{72, 80}, 1, 1},        // down from the last item: item 1
+      {{80, 80, 72}, 1, 2},   {{77, 72}, 2, Vol().NumSelect[1]},  // the same in a fuller menu
   };
   for (const Case& c : cases) {
     Headless h;
@@ -123,9 +134,12 @@ TEST_F(MenuTest, EveryMenuChangeHighlightsItemOne) {
   };
   const Case cases[] = {
       {"right", [](Headless& h) { h.ext(80).ext(77); }, 2},
-      {"left", [](Headless& h) { h.ext(80).ext(75); }, MENUS},
+      {"left", [](Headless& h) { h.ext(80).ext(75); }, Vol().MENUS},
       {"click",
-       [](Headless& h) { h.ext(80).mouse(TBLOCX[1], TBLOCY, 1).mouse(TBLOCX[1], TBLOCY, 0); }, 2},
+       [](Headless& h) {
+         h.ext(80).mouse(Vol().TBLOCX[1], TBLOCY, 1).mouse(Vol().TBLOCX[1], TBLOCY, 0);
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,12 +148,12 @@ TEST_F(MenuTest, EveryMenuChangeHighlightsItemOne) {
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     EXPECT_EQ(reader::currentmenu, c.menu);
     EXPECT_EQ(reader::currentselect, 1);
-    ExpectBox(h, c.menu, 1);
+    ExpectBox(h, ExpectedBox(c.menu), c.menu, 1);
   }
 }
 
 TEST_F(MenuTest, TheBoxGrowsInEightMillisecondFramesAfterTheErasePause) {
-  for (int menu = 1; menu <= MENUS; ++menu) {
+  for (int menu = 1; menu <= Vol().MENUS; ++menu) {
     const Box b = ExpectedBox(menu);
     const int h_ = (b.x2 - b.x1 - 4) / 2, c = (b.y2 - b.y1 - 4) / 2;
     const int frames = std::max({h_, c, 1});
@@ -165,14 +179,14 @@ TEST_F(MenuTest, HeadingClicks) {
     const char* what;
     int col, buttons, menu;
   };
-  const int end_of_2 = TBLOCX[1] + static_cast<int>(std::strlen(TBStrings[1])) - 1;
+  const int end_of_2 = Vol().TBLOCX[1] + static_cast<int>(std::strlen(Vol().TBStrings[1])) - 1;
   const Case cases[] = {
-      {"first cell of heading 2", TBLOCX[1], 1, 2},
+      {"first cell of heading 2", Vol().TBLOCX[1], 1, 2},
       {"last cell of heading 2", end_of_2, 1, 2},
-      {"the right button", TBLOCX[1], 2, 2},
-      {"the last heading", TBLOCX[MENUS - 1], 4, MENUS},
-      {"left of heading 1", TBLOCX[0] - 1, 1, 1},
-      {"the current menu's heading", TBLOCX[0], 1, 1},
+      {"the right button", Vol().TBLOCX[1], 2, 2},
+      {"the last heading", Vol().TBLOCX[Vol().MENUS - 1], 4, Vol().MENUS},
+      {"left of heading 1", Vol().TBLOCX[0] - 1, 1, 1},
+      {"the current menu's heading", Vol().TBLOCX[0], 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,7 +205,7 @@ TEST_F(MenuTest, HeadingClicks) {
 // box the click lands; the pager shows which article it was.
 TEST_F(MenuTest, ClickInTheBoxRunsTheHighlightedItem) {
   const Box b = ExpectedBox(1);
-  const int items = NumSelect[0];
+  const int items = Vol().NumSelect[0];
   struct Case {
     const char* what;
     int col, row;
@@ -225,7 +239,6 @@ TEST_F(MenuTest, OutsideTheBoxAClickRunsNothing) {
 }
 
 TEST_F(MenuTest, HoverTakesTheHighlightOnlyWhenThePointerMoves) {
-  // Menu 2 has at least seven items in every volume.
   constexpr int MENU = 2;
   const Box b = ExpectedBox(MENU);
   struct Case {
@@ -286,7 +299,9 @@ TEST_F(MenuTest, WithoutAMouseDriverOnlyKeysAct) {
   options.mouse_driver = false;
   Headless h(options);
   const Box b = ExpectedBox(1);
-  h.mouse(TBLOCX[1], TBLOCY, 1).mouse(CENTERX, ItemRow(b, NumSelect[0]), 1).mouse(2, 3, 0);
+  h.mouse(Vol().TBLOCX[1], TBLOCY, 1)
+      .mouse(CENTERX, ItemRow(b, Vol().NumSelect[0]), 1)
+      .mouse(2, 3, 0);
   ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
   EXPECT_EQ(Mouse, 0);
   EXPECT_EQ(reader::currentmenu, 1);
@@ -348,7 +363,7 @@ TEST(MissingDataFile, MenusWorkAndArticlesReportTheMissingFile) {
   EXPECT_EQ(h.text(1, 1, 27), "ERROR: cannot find article!");
   EXPECT_EQ(h.attr(1, 1), 0x8C);  // blinking light red
   EXPECT_EQ(h.attr(8, 1), 0x0C);
-  ExpectBox(h, 1, 1);
+  ExpectBox(h, ExpectedBox(1), 1, 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The article pager in a whole build: opened from menu 1, item 1, paged with
+// The article pager in the whole reader: opened from menu 1, item 1, paged with
 // keys and the mouse.
 #include <cstring>
 
@@ -63,7 +63,12 @@ TEST_F(PagerTest, KeysMoveThePage) {
       {"17 lines: nothing moves", 17, {80, 81, 79, 72, 73, 71}, 1, 17, "100"},
       {"5 lines: opening", 5, {}, 1, 5, "100"},
       {"5 lines: nothing moves", 5, {72, 80, 73, 81, 71, 79, 72}, 1, 5, "100"},
-      {"past the line limit: end", MAXLINES + 40, {79}, MAXLINES - 16, MAXLINES, "100"},
+      {"past the line limit: end",
+       Vol().MAXLINES + 40,
+       {79},
+       Vol().MAXLINES - 16,
+       Vol().MAXLINES,
+       "100"},
       {"other extended keys do nothing", 100, {77, 75, 59}, 1, 17, "  0"},
   };
   for (const PageCase& c : cases) {
@@ -97,7 +102,8 @@ TEST_F(PagerTest, KeysThatLeave) {
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     EXPECT_EQ(h.mode(), 64);
     EXPECT_EQ(reader::x1, ExpectedBox(1).x1);
-    EXPECT_EQ(h.ch(ItemColumn(1, 1), ItemRow(ExpectedBox(1), 1)), uint8_t(SELStrings[0][0][0]));
+    EXPECT_EQ(h.ch(ItemColumn(1, 1), ItemRow(ExpectedBox(1), 1)),
+              uint8_t(Vol().SELStrings[0][0][0]));
     EXPECT_TRUE(h.pointer_shown());
   }
   Article(100);
@@ -254,11 +260,11 @@ TEST_F(PagerTest, TheMenuRangeComesBackAfterThePager) {
     if (with_file)
       Article(30);
     else
-      std::filesystem::remove(datafile1);
+      std::filesystem::remove(Vol().datafile1);
     Headless h;
     h.key(13);
     if (with_file) h.key(27);
-    h.mouse(TBLOCX[1], TBLOCY, 1).mouse(TBLOCX[1], TBLOCY, 0);
+    h.mouse(Vol().TBLOCX[1], TBLOCY, 1).mouse(Vol().TBLOCX[1], TBLOCY, 0);
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     EXPECT_EQ(h.mode(), 64);
     EXPECT_EQ(reader::currentmenu, 2);

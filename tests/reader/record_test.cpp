@@ -14,7 +14,7 @@ using dos::Headless;
 int16_t g_result;
 int ReadArticleOne() {
   reader::ResetState();
-  reader::dfp = std::fopen(datafile1, "rb");
+  reader::dfp = std::fopen(Vol().datafile1, "rb");
   reader::article = 1;
   g_result = reader::ReadInArticle();
   return 0;
@@ -146,25 +146,26 @@ TEST_F(RecordTest, TheFileEndingEndsEveryFieldLeft) {
   }
 }
 
-TEST_F(RecordTest, ReadingStopsAtTheLineLimit) {
-  for (int lines : {MAXLINES - 1, MAXLINES, MAXLINES + 1, 3 * MAXLINES}) {
+// The limit is the volume's: 250 lines in one, 200 in the others.
+TEST_P(EveryVolume, ReadingStopsAtTheLineLimit) {
+  for (int lines : {Vol().MAXLINES - 1, Vol().MAXLINES, Vol().MAXLINES + 1, 3 * Vol().MAXLINES}) {
     SCOPED_TRACE(lines);
     ASSERT_EQ(ReadRecord(ArticleRecord("T", "A", NumberedBody(lines))), 1);
-    EXPECT_EQ(reader::lastline, std::min(lines, MAXLINES));
-    EXPECT_EQ(Line(std::min(lines, MAXLINES)),
-              At(0, "line " + std::to_string(std::min(lines, MAXLINES))));
+    EXPECT_EQ(reader::lastline, std::min(lines, Vol().MAXLINES));
+    EXPECT_EQ(Line(std::min(lines, Vol().MAXLINES)),
+              At(0, "line " + std::to_string(std::min(lines, Vol().MAXLINES))));
   }
   // Line feeds alone keep the column where it was: the text walks right and
   // wraps, and the buffer never overflows.
   std::string walking;
-  for (int i = 0; i < 3 * MAXLINES; ++i) walking += "abcdefg\n";
+  for (int i = 0; i < 3 * Vol().MAXLINES; ++i) walking += "abcdefg\n";
   ASSERT_EQ(ReadRecord(ArticleRecord("T", "A", walking)), 1);
-  EXPECT_EQ(reader::lastline, MAXLINES);
+  EXPECT_EQ(reader::lastline, Vol().MAXLINES);
 }
 
 TEST_F(RecordTest, AnOffsetPastTheEndReadsEmptyFields) {
   // The file ends before article 1's record would start.
-  std::ofstream(datafile1, std::ios::binary) << "x";
+  std::ofstream(Vol().datafile1, std::ios::binary) << "x";
   Headless h;
   ASSERT_EQ(h.run(ReadArticleOne), 0);
   ASSERT_EQ(g_result, 1);

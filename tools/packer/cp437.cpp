@@ -22,7 +22,7 @@ constexpr Alias kAliases[] = {
     {U'\u220F', 0xE3},  // n-ary product: pi
 };
 
-const std::map<char32_t, uint8_t>& Inverse() {
+const std::map<char32_t, uint8_t>& inverse_table() {
   static const std::map<char32_t, uint8_t> inverse = [] {
     std::map<char32_t, uint8_t> out;
     for (int code = 1; code < 255; ++code) {
@@ -37,9 +37,9 @@ const std::map<char32_t, uint8_t>& Inverse() {
 
 }  // namespace
 
-std::optional<uint8_t> ToCp437(char32_t code_point) {
+std::optional<uint8_t> to_cp437(char32_t code_point) {
   if (code_point < 128) return static_cast<uint8_t>(code_point);
-  const auto& inverse = Inverse();
+  const auto& inverse = inverse_table();
   const auto it = inverse.find(code_point);
   if (it == inverse.end()) return std::nullopt;
   return it->second;

@@ -12,6 +12,6 @@ namespace packer {
 // other glyph of the table maps to its byte, the no-break space to 255, and a
 // few look-alikes that editors commonly produce (Greek beta for the sharp s,
 // the ohm sign for omega) to the glyph they stand for.
-std::optional<uint8_t> ToCp437(char32_t code_point);
+std::optional<uint8_t> to_cp437(char32_t code_point);
 
 }  // namespace packer

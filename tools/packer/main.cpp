@@ -13,10 +13,10 @@
 
 namespace {
 
-int Usage() {
+int usage() {
   std::fprintf(stderr, "usage: packer [--strict] [--root DIR] --volume NAME --out FILE\n");
   std::fprintf(stderr, "volumes:");
-  for (const auto& name : packer::VolumeNames()) std::fprintf(stderr, " %s", name.c_str());
+  for (const auto& name : packer::volume_names()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -39,17 +39,17 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--out") && has_value) {
       out = argv[++i];
     } else {
-      return Usage();
+      return usage();
     }
   }
-  if (volume.empty() || out.empty()) return Usage();
-  const auto layout = packer::VolumeLayout(volume);
+  if (volume.empty() || out.empty()) return usage();
+  const auto layout = packer::volume_layout(volume);
   if (!layout) {
     std::fprintf(stderr, "packer: no volume named %s\n", volume.c_str());
-    return Usage();
+    return usage();
   }
 
-  const packer::Result result = packer::Pack(*layout, root, strict);
+  const packer::Result result = packer::pack(*layout, root, strict);
   for (const auto& line : result.fill) std::printf("%s\n", line.c_str());
   if (!result.missing.empty()) {
     // One write, so parallel packers do not interleave their lines.

@@ -13,38 +13,18 @@
 namespace packer {
 namespace {
 
-struct Tables {
-  const char* datafile;
-  int menus;
-  int maxlines;
-  const int* num_select;
-  const long* text_off;
-  const ItemKind (*kinds)[8];
-};
-
-#define QM_TABLES(ns) \
-  Tables { ns::datafile1, ns::MENUS, ns::MAXLINES, ns::NumSelect, ns::TextOff, ns::Kinds }
-
-const Tables kVolumes[] = {
-    QM_TABLES(volume_QMR7),  QM_TABLES(volume_QMR8),  QM_TABLES(volume_QMR9),
-    QM_TABLES(volume_QMR10), QM_TABLES(volume_QMR11), QM_TABLES(volume_QMR12),
-    QM_TABLES(volume_QMR22),
-};
-
-#undef QM_TABLES
-
-std::string VolumeOf(const char* datafile) {
+std::string volume_of(const char* datafile) {
   std::string name = datafile;
   return name.substr(0, name.find('.'));
 }
 
-std::string Format(const char* fmt, auto... args) {
+std::string formatted(const char* fmt, auto... args) {
   char buf[512];
   std::snprintf(buf, sizeof buf, fmt, args...);
   return buf;
 }
 
-std::string Utf8(char32_t c) {
+std::string utf8_of(char32_t c) {
   std::string out;
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -66,14 +46,14 @@ std::string Utf8(char32_t c) {
 
 // How a character is named in a message: its code point, and the character
 // itself when it is printable.
-std::string Describe(char32_t c) {
-  std::string text = Format("U+%04X", static_cast<unsigned>(c));
-  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) text += " '" + Utf8(c) + "'";
+std::string describe(char32_t c) {
+  std::string text = formatted("U+%04X", static_cast<unsigned>(c));
+  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) text += " '" + utf8_of(c) + "'";
   return text;
 }
 
 // Decodes one UTF-8 sequence at s[i]; returns nothing for a malformed one.
-std::optional<char32_t> Decode(std::string_view s, std::size_t& i) {
+std::optional<char32_t> decode(std::string_view s, std::size_t& i) {
   const auto lead = static_cast<uint8_t>(s[i]);
   int extra;
   char32_t c;
@@ -106,7 +86,7 @@ std::optional<char32_t> Decode(std::string_view s, std::size_t& i) {
 
 enum class Part { Title, Author, Body };
 
-const char* PartName(Part part) {
+const char* part_name(Part part) {
   switch (part) {
     case Part::Title:
       return "title";
@@ -120,17 +100,17 @@ const char* PartName(Part part) {
 
 // Turns one source line into code page 437, checking what the reader would
 // make of it. Returns the bytes; problems go to errors.
-std::vector<uint8_t> EncodeLine(std::string_view line, Part part, const std::string& name,
-                                int line_no, std::vector<std::string>& errors) {
+std::vector<uint8_t> encode_line(std::string_view line, Part part, const std::string& name,
+                                 int line_no, std::vector<std::string>& errors) {
   std::vector<uint8_t> out;
   int chars = 0;
   int column = 0;  // where the pager puts the next byte
   bool too_wide = false;
   for (std::size_t i = 0; i < line.size();) {
     const int col_no = chars + 1;
-    const auto c = Decode(line, i);
+    const auto c = decode(line, i);
     ++chars;
-    const std::string where = Format("%s:%d:%d: ", name.c_str(), line_no, col_no);
+    const std::string where = formatted("%s:%d:%d: ", name.c_str(), line_no, col_no);
     if (!c) {
       errors.push_back(where + "malformed UTF-8");
       continue;
@@ -142,23 +122,23 @@ std::vector<uint8_t> EncodeLine(std::string_view line, Part part, const std::str
       continue;
     }
     if (*c < 0x20 || *c == 0x7F) {
-      errors.push_back(where + "control character " + Describe(*c) +
+      errors.push_back(where + "control character " + describe(*c) +
                        " (the reader would show it as a picture character)");
       continue;
     }
-    const auto byte = ToCp437(*c);
+    const auto byte = to_cp437(*c);
     if (!byte) {
-      errors.push_back(where + "character " + Describe(*c) + " has no code page 437 form");
+      errors.push_back(where + "character " + describe(*c) + " has no code page 437 form");
       continue;
     }
     if (*byte == 9 || *byte == 10 || *byte == 13) {
-      errors.push_back(where + "character " + Describe(*c) + " is code page 437 byte " +
+      errors.push_back(where + "character " + describe(*c) + " is code page 437 byte " +
                        std::to_string(*byte) + ", which the pager takes for a tab or line end");
       continue;
     }
     if (*byte == 250 || *byte == 255) {
-      errors.push_back(where + std::string(PartName(part)) + " holds byte " +
-                       std::to_string(*byte) + " (" + Describe(*c) +
+      errors.push_back(where + std::string(part_name(part)) + " holds byte " +
+                       std::to_string(*byte) + " (" + describe(*c) +
                        "), which the reader takes for the end of the field");
       continue;
     }
@@ -166,44 +146,44 @@ std::vector<uint8_t> EncodeLine(std::string_view line, Part part, const std::str
     ++column;
   }
   if (part != Part::Body && chars > FIELD_WIDTH) {
-    errors.push_back(Format("%s:%d: %s is %d characters, the field holds %d", name.c_str(), line_no,
-                            PartName(part), chars, FIELD_WIDTH));
+    errors.push_back(formatted("%s:%d: %s is %d characters, the field holds %d", name.c_str(),
+                               line_no, part_name(part), chars, FIELD_WIDTH));
   }
   if (part == Part::Body && (too_wide || column > LINE_WIDTH)) {
-    errors.push_back(Format("%s:%d: line is %d columns wide, the pager shows %d", name.c_str(),
-                            line_no, column, LINE_WIDTH));
+    errors.push_back(formatted("%s:%d: line is %d columns wide, the pager shows %d", name.c_str(),
+                               line_no, column, LINE_WIDTH));
   }
   return out;
 }
 
-bool Blank(std::string_view line) {
+bool blank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 }  // namespace
 
-const std::vector<std::string>& VolumeNames() {
+const std::vector<std::string>& volume_names() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
-    for (const Tables& t : kVolumes) out.push_back(VolumeOf(t.datafile));
+    for (const Volume* v : VOLUMES) out.push_back(volume_of(v->datafile1));
     return out;
   }();
   return names;
 }
 
-std::optional<Layout> VolumeLayout(std::string_view volume) {
-  for (const Tables& t : kVolumes) {
-    if (VolumeOf(t.datafile) != volume) continue;
-    Layout layout{std::string(volume), t.maxlines, {}};
+std::optional<Layout> volume_layout(std::string_view volume) {
+  for (const Volume* v : VOLUMES) {
+    if (volume_of(v->datafile1) != volume) continue;
+    Layout layout{std::string(volume), v->MAXLINES, {}};
     int article = 0;
-    for (int m = 0; m < t.menus; ++m) {
-      for (int s = 0; s < t.num_select[m]; ++s) {
+    for (int m = 0; m < v->MENUS; ++m) {
+      for (int s = 0; s < v->NumSelect[m]; ++s) {
         ++article;
-        const ItemKind kind = t.kinds[m][s];
+        const ItemKind kind = v->Kinds[m][s];
         if (kind != ItemKind::Article && kind != ItemKind::Ansi) continue;
-        Slot slot{article, m + 1, s + 1, kind, t.text_off[article - 1], {}};
-        slot.source = Format("content/volumes/%s/m%di%d.%s", layout.volume.c_str(), m + 1, s + 1,
-                             kind == ItemKind::Ansi ? "ans" : "txt");
+        Slot slot{article, m + 1, s + 1, kind, v->TextOff[article - 1], {}};
+        slot.source = formatted("content/volumes/%s/m%di%d.%s", layout.volume.c_str(), m + 1, s + 1,
+                                kind == ItemKind::Ansi ? "ans" : "txt");
         layout.slots.push_back(slot);
       }
     }
@@ -212,7 +192,7 @@ std::optional<Layout> VolumeLayout(std::string_view volume) {
   return std::nullopt;
 }
 
-Record ArticleRecord(std::string_view utf8, const std::string& name, int maxlines) {
+Record article_record(std::string_view utf8, const std::string& name, int maxlines) {
   Record record;
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
   std::vector<std::string_view> lines;
@@ -229,17 +209,17 @@ Record ArticleRecord(std::string_view utf8, const std::string& name, int maxline
                             ": an article needs a title, an author line, an empty line and a body");
     return record;
   }
-  if (!Blank(lines[2])) {
+  if (!blank(lines[2])) {
     record.errors.push_back(name +
                             ":3: the line between the author line and the body must be "
                             "empty");
   }
-  const auto title = EncodeLine(lines[0], Part::Title, name, 1, record.errors);
-  const auto author = EncodeLine(lines[1], Part::Author, name, 2, record.errors);
+  const auto title = encode_line(lines[0], Part::Title, name, 1, record.errors);
+  const auto author = encode_line(lines[1], Part::Author, name, 2, record.errors);
   const int body_lines = static_cast<int>(lines.size()) - 3;
   if (body_lines > maxlines) {
     record.errors.push_back(
-        Format("%s: body has %d lines, the pager keeps %d", name.c_str(), body_lines, maxlines));
+        formatted("%s: body has %d lines, the pager keeps %d", name.c_str(), body_lines, maxlines));
   }
   auto& out = record.bytes;
   out.insert(out.end(), title.begin(), title.end());
@@ -248,7 +228,7 @@ Record ArticleRecord(std::string_view utf8, const std::string& name, int maxline
   out.push_back(MARKER);
   for (std::size_t i = 3; i < lines.size(); ++i) {
     const auto bytes =
-        EncodeLine(lines[i], Part::Body, name, static_cast<int>(i) + 1, record.errors);
+        encode_line(lines[i], Part::Body, name, static_cast<int>(i) + 1, record.errors);
     out.insert(out.end(), bytes.begin(), bytes.end());
     // Every line ends with a line feed, the last one too: the pager does
     // not show a line that no line feed ends.
@@ -259,13 +239,13 @@ Record ArticleRecord(std::string_view utf8, const std::string& name, int maxline
   return record;
 }
 
-Record AnsiRecord(const std::vector<uint8_t>& file, const std::string& name) {
+Record ansi_record(const std::vector<uint8_t>& file, const std::string& name) {
   Record record;
   const std::size_t length = tools::art_length(file);
   for (std::size_t i = 0; i < length; ++i) {
     if (file[i] == 250 || file[i] == 255) {
-      record.errors.push_back(
-          Format("%s: byte %d at offset %zu would end the piece there", name.c_str(), file[i], i));
+      record.errors.push_back(formatted("%s: byte %d at offset %zu would end the piece there",
+                                        name.c_str(), file[i], i));
     }
   }
   record.bytes.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
@@ -273,7 +253,7 @@ Record AnsiRecord(const std::vector<uint8_t>& file, const std::string& name) {
   return record;
 }
 
-Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict) {
+Result pack(const Layout& layout, const std::filesystem::path& root, bool strict) {
   Result result;
   struct Placed {
     const Slot* slot;
@@ -295,11 +275,12 @@ Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict
       continue;
     }
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    Record record = slot.kind == ItemKind::Article
-                        ? ArticleRecord(std::string_view(reinterpret_cast<const char*>(file.data()),
-                                                         file.size()),
-                                        name, layout.maxlines)
-                        : AnsiRecord(file, name);
+    Record record =
+        slot.kind == ItemKind::Article
+            ? article_record(
+                  std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), name,
+                  layout.maxlines)
+            : ansi_record(file, name);
     result.errors.insert(result.errors.end(), record.errors.begin(), record.errors.end());
     placed.push_back({&slot, std::move(record.bytes), false});
   }
@@ -310,8 +291,8 @@ Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict
   for (const Slot& slot : layout.slots) {
     const auto [it, fresh] = starts.emplace(slot.offset, &slot);
     if (!fresh) {
-      result.errors.push_back(Format("%s: shares offset %ld with %s", slot.source.c_str(),
-                                     slot.offset, it->second->source.c_str()));
+      result.errors.push_back(formatted("%s: shares offset %ld with %s", slot.source.c_str(),
+                                        slot.offset, it->second->source.c_str()));
     }
   }
 
@@ -320,17 +301,18 @@ Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict
     const long start = p.slot->offset + 1;
     size = std::max(size, static_cast<std::size_t>(start) + p.bytes.size());
     const auto next = starts.upper_bound(p.slot->offset);
-    std::string fill = Format("%s m%di%d %-34s %6zu", layout.volume.c_str(), p.slot->menu,
-                              p.slot->item, p.slot->source.c_str(), p.bytes.size());
+    std::string fill = formatted("%s m%di%d %-34s %6zu", layout.volume.c_str(), p.slot->menu,
+                                 p.slot->item, p.slot->source.c_str(), p.bytes.size());
     if (next == starts.end()) {
       fill += " bytes, last record (open)";
     } else {
       const long holds = next->first - p.slot->offset;
-      fill +=
-          Format(" of %6ld bytes %3ld%%", holds, static_cast<long>(p.bytes.size()) * 100 / holds);
+      fill += formatted(" of %6ld bytes %3ld%%", holds,
+                        static_cast<long>(p.bytes.size()) * 100 / holds);
       if (static_cast<long>(p.bytes.size()) > holds) {
-        result.errors.push_back(Format("%s: record is %zu bytes, slot holds %ld (ends at %ld)",
-                                       p.slot->source.c_str(), p.bytes.size(), holds, next->first));
+        result.errors.push_back(formatted("%s: record is %zu bytes, slot holds %ld (ends at %ld)",
+                                          p.slot->source.c_str(), p.bytes.size(), holds,
+                                          next->first));
       }
     }
     if (p.missing) fill += " (missing)";

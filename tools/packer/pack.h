@@ -36,11 +36,11 @@ struct Layout {
 };
 
 // The volumes of the issue, in the order they ship.
-const std::vector<std::string>& VolumeNames();
+const std::vector<std::string>& volume_names();
 
 // The records of a volume as its table set describes them; sources are
 // content/volumes/<volume>/m<menu>i<item>.txt or .ans.
-std::optional<Layout> VolumeLayout(std::string_view volume);
+std::optional<Layout> volume_layout(std::string_view volume);
 
 struct Record {
   std::vector<uint8_t> bytes;  // the fields with their markers
@@ -49,10 +49,10 @@ struct Record {
 
 // An article source is UTF-8: the title, the author line, an empty line and
 // the body. Every line of the body ends with CR LF in the record.
-Record ArticleRecord(std::string_view utf8, const std::string& name, int maxlines);
+Record article_record(std::string_view utf8, const std::string& name, int maxlines);
 
 // An ANSI piece is copied as it is, without its SAUCE record.
-Record AnsiRecord(const std::vector<uint8_t>& file, const std::string& name);
+Record ansi_record(const std::vector<uint8_t>& file, const std::string& name);
 
 struct Result {
   std::vector<uint8_t> data;  // the data file
@@ -63,6 +63,6 @@ struct Result {
 
 // With strict, a missing source is an error; otherwise it is a warning and
 // the record is left empty, so the issue can be built while it is written.
-Result Pack(const Layout& layout, const std::filesystem::path& root, bool strict);
+Result pack(const Layout& layout, const std::filesystem::path& root, bool strict);
 
 }  // namespace packer

@@ -18,7 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace volume_QMR7;
 
 class ReaderTmux : public ::testing::Test {
  protected:
@@ -48,24 +47,24 @@ class ReaderTmux : public ::testing::Test {
 
 TEST_F(ReaderTmux, MenusWithKeysAndMouseThenEscRestoresTheTerminal) {
   Type("LANG=C.UTF-8 ./QMR1.DAT; echo \"rc=$?\"; stty -g > after.stty");
-  ASSERT_TRUE(WaitFor(SELStrings[0][0]));  // menu 1 open, item 1 first
-  EXPECT_NE(Screen().find(TBStrings[5]), std::string::npos) << "the toolbar";
+  ASSERT_TRUE(WaitFor(QMR7.SELStrings[0][0]));  // menu 1 open, item 1 first
+  EXPECT_NE(Screen().find(QMR7.TBStrings[5]), std::string::npos) << "the toolbar";
 
   Keys("Right");
-  ASSERT_TRUE(WaitFor(SELStrings[1][7]));  // the Logos menu
+  ASSERT_TRUE(WaitFor(QMR7.SELStrings[1][7]));  // the Logos menu
   Keys("Down");
   Keys("Left");
-  ASSERT_TRUE(WaitFor(SELStrings[0][2]));
+  ASSERT_TRUE(WaitFor(QMR7.SELStrings[0][2]));
 
   // A click on the fourth heading opens the Stories menu.
-  Click(TBLOCX[3] + 1, TBLOCY);
-  ASSERT_TRUE(WaitFor(SELStrings[3][4]));
+  Click(QMR7.TBLOCX[3] + 1, TBLOCY);
+  ASSERT_TRUE(WaitFor(QMR7.SELStrings[3][4]));
 
   // An article and back: the pager's frame, then the menu again.
   Keys("Enter");
   ASSERT_TRUE(WaitFor("ESC"));
   Keys("Escape");
-  ASSERT_TRUE(WaitFor(SELStrings[3][4]));
+  ASSERT_TRUE(WaitFor(QMR7.SELStrings[3][4]));
 
   Keys("Escape");
   ASSERT_TRUE(WaitFor("rc=0"));

@@ -1,0 +1,280 @@
+#include "dos/tty.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "dos/exec.h"
+
+namespace dos {
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                 SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// What the signal handlers need, kept where they can reach it without locks.
+int g_in = -1, g_out = -1;
+struct termios g_saved;
+struct termios g_raw;
+bool g_have_saved = false;
+std::atomic<bool> g_taken{false};  // the terminal is in our modes
+std::atomic<bool> g_resized{false};
+std::atomic<bool> g_repaint{false};
+int g_wake[2] = {-1, -1};
+
+// Two copies of each byte string: the one being written is never the one a
+// signal may be reading.
+struct Bytes {
+  char data[2][512];
+  std::atomic<int> len[2] = {0, 0};
+  std::atomic<int> current{0};
+
+  void set(std::string_view bytes) {
+    const int next = 1 - current.load();
+    const size_t n = std::min(bytes.size(), sizeof data[next]);
+    memcpy(data[next], bytes.data(), n);
+    len[next] = static_cast<int>(n);
+    current = next;
+  }
+  void write_to(int fd) const {
+    const int i = current.load();
+    tty_write(fd, data[i], static_cast<size_t>(len[i].load()));
+  }
+};
+Bytes g_restore, g_resume;
+
+void wake() {
+  if (g_wake[1] >= 0) {
+    char c = 'W';
+    ssize_t ignored = ::write(g_wake[1], &c, 1);
+    (void)ignored;
+  }
+}
+
+// Gives the terminal back from a signal handler: async-signal-safe calls
+// only.
+void emergency_restore() {
+  if (!g_taken.exchange(false)) return;
+  g_restore.write_to(g_out);
+  if (g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
+}
+
+// Stopped from outside (a key stops nothing in raw mode): the shell gets its
+// terminal back, and the program takes it again when continued.
+void on_stop(int sig) {
+  const int saved_errno = errno;
+  const bool taken = g_taken.load();
+  emergency_restore();
+  struct sigaction sa, old;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = SIG_DFL;
+  sigaction(sig, &sa, &old);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  // Continued.
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  sigaction(sig, &old, nullptr);
+  if (taken) {
+    if (g_have_saved) tcsetattr(g_in, TCSANOW, &g_raw);
+    g_resume.write_to(g_out);
+    g_taken = true;
+    g_repaint = true;
+    wake();
+  }
+  errno = saved_errno;
+}
+
+void on_fatal_signal(int sig) {
+  const int saved_errno = errno;
+  exec_pass_signal(sig);
+  emergency_restore();
+  errno = saved_errno;
+  // The handler was reset on entry (SA_RESETHAND): this ends the process
+  // as the signal would have.
+  raise(sig);
+}
+
+void on_winch(int) {
+  const int saved_errno = errno;
+  g_resized = true;
+  wake();
+  errno = saved_errno;
+}
+
+void install_handlers() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_fatal_signal;
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_winch;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_stop;
+  sigaction(SIGTSTP, &sa, nullptr);
+  // Output that cannot be written is dropped; dying of it would leave the
+  // keyboard raw.
+  sa.sa_handler = SIG_IGN;
+  sa.sa_flags = 0;
+  sigaction(SIGPIPE, &sa, nullptr);
+}
+
+}  // namespace
+
+void tty_default_handlers() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = SIG_DFL;
+  for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+  sigaction(SIGWINCH, &sa, nullptr);
+  sigaction(SIGTSTP, &sa, nullptr);
+  sigaction(SIGPIPE, &sa, nullptr);
+}
+
+void tty_open(int in_fd, int out_fd) {
+  g_in = in_fd;
+  g_out = out_fd;
+  if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  g_have_saved = isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0;
+  g_resized = false;
+  g_repaint = false;
+  install_handlers();
+}
+
+void tty_close() {
+  tty_default_handlers();
+  for (int& fd : g_wake) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  g_have_saved = false;
+}
+
+bool tty_has_modes() { return g_have_saved; }
+
+void tty_enter_raw(bool raw_output) {
+  if (g_have_saved) {
+    struct termios raw = g_saved;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    if (raw_output) raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g_raw = raw;
+    tcsetattr(g_in, TCSANOW, &raw);
+  }
+  g_taken = true;
+}
+
+void tty_leave_raw() {
+  g_taken = false;
+  if (g_have_saved) tcsetattr(g_in, TCSADRAIN, &g_saved);
+}
+
+void tty_set_restore(std::string_view bytes) { g_restore.set(bytes); }
+void tty_set_resume(std::string_view bytes) { g_resume.set(bytes); }
+
+int tty_wake_fd() { return g_wake[0]; }
+
+TtyWake tty_take_wake_flags() {
+  // Read before they are exchanged: a busy program asks at every byte it
+  // writes, and a locked exchange each time would cost more than the byte.
+  TtyWake w;
+  w.resized = g_resized.load(std::memory_order_relaxed) && g_resized.exchange(false);
+  w.repaint = g_repaint.load(std::memory_order_relaxed) && g_repaint.exchange(false);
+  return w;
+}
+
+TtyWake tty_drain_wake() {
+  if (g_wake[0] >= 0) {
+    char drain[64];
+    while (::read(g_wake[0], drain, sizeof drain) > 0) {
+    }
+  }
+  return tty_take_wake_flags();
+}
+
+void tty_write(int fd, const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, s, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd p = {fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone; nothing left to tell it
+    }
+    if (w == 0) return;
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+bool tty_size(int fd, TtySize& size) {
+  struct winsize ws;
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  size.cols = ws.ws_col;
+  size.rows = ws.ws_row;
+  size.cell_w = size.cell_h = 0;
+  if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+    size.cell_w = ws.ws_xpixel / ws.ws_col;
+    size.cell_h = ws.ws_ypixel / ws.ws_row;
+  }
+  return true;
+}
+
+bool locale_is_utf8() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (loc != static_cast<locale_t>(0)) {
+    const bool utf8 = strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0;
+    freelocale(loc);
+    return utf8;
+  }
+  // A locale the system does not have: judge by its name.
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = getenv(var);
+    if (v && *v) return strcasestr(v, "utf-8") || strcasestr(v, "utf8");
+  }
+  return false;
+}
+
+uint64_t monotonic_us() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
+}
+
+uint64_t coarse_ms() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+#else
+  return monotonic_ms();
+#endif
+}
+
+}  // namespace dos

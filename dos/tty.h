@@ -1,0 +1,84 @@
+// The terminal device itself, for every program that takes it (the DOS
+// machine's terminal back end and the picture viewer): raw mode, the way back
+// on every way out (signals included), the wake pipe the signal handlers
+// write to, the locale and the size. POSIX only: a back end without a tty
+// (the web) does not use it.
+//
+// One process holds the terminal at a time, so the state is the process's:
+//   tty_open(in, out);          // modes saved, handlers installed, wake pipe open
+//   tty_enter_raw(...);         // raw keys; a fatal signal now restores first
+//   tty_set_restore(bytes);     // what a signal writes before the modes go back
+//   ... poll tty_wake_fd() with the input; tty_drain_wake() after it woke ...
+//   tty_leave_raw();            // modes as found (a child, or the end)
+//   tty_close();                // handlers removed, pipe closed
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace dos {
+
+// Saves the input terminal's modes (when it is one), installs the handlers
+// of the fatal signals, the resize and the stop, and opens the wake pipe.
+void tty_open(int in_fd, int out_fd);
+// Removes the handlers and closes the pipe; the modes are no longer kept.
+void tty_close();
+// Every signal tty_open handles back to its default: for a child program
+// between fork and exec.
+void tty_default_handlers();
+
+// Whether tty_open found the input a terminal whose modes it saved.
+bool tty_has_modes();
+
+// Raw mode: bytes as typed, no echo, no signals from keys. raw_output also
+// stops the line discipline turning LF into CR LF. From now a fatal signal
+// or a stop writes the restore bytes and gives the modes back first.
+void tty_enter_raw(bool raw_output = false);
+// The modes as found, once the output written so far has gone. Nothing is
+// written: the caller says goodbye to the terminal itself first.
+void tty_leave_raw();
+
+// The bytes a signal writes before the modes go back (at most 511), and the
+// ones written when the program is continued after a stop, before it draws
+// again. Safe to call at any moment: a signal sees the old bytes or the new.
+void tty_set_restore(std::string_view bytes);
+void tty_set_resume(std::string_view bytes);
+
+// Readable after a resize, or when the program was continued after a stop
+// (the terminal was someone else's meanwhile); -1 without a pipe.
+int tty_wake_fd();
+// Empties the pipe; the flags say what happened since the last time.
+struct TtyWake {
+  bool resized = false;
+  bool repaint = false;  // the screen was someone else's: draw all of it
+};
+TtyWake tty_drain_wake();
+// The same flags, for a program busy between its waits, without the pipe.
+TtyWake tty_take_wake_flags();
+
+// Writes all of it, waiting when the terminal is slow, giving up when it is
+// gone. Async-signal-safe.
+void tty_write(int fd, const char* data, size_t n);
+
+struct TtySize {
+  int cols = 0, rows = 0;
+  int cell_w = 0, cell_h = 0;  // pixels of one cell; 0 when the terminal does not say
+};
+// The size of the terminal on fd; false when fd is not one that knows.
+bool tty_size(int fd, TtySize& size);
+
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8, judged by the
+// name when the system does not have the locale.
+bool locale_is_utf8();
+
+// The monotonic clock.
+uint64_t monotonic_us();
+inline uint64_t monotonic_ms() { return monotonic_us() / 1000; }
+// The same clock at the kernel's last tick (a few milliseconds), read
+// without asking the hardware: for a busy program's polls, which come at
+// every byte of a streaming piece, where the precise clock would cost more
+// than the byte. It lags monotonic_ms by less than a tick.
+uint64_t coarse_ms();
+
+}  // namespace dos
