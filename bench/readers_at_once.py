@@ -39,7 +39,7 @@ def articles(build):
     volume = 22 if n == 21 else n + 6
     with open(os.path.join(VOLUMES, f"QMR{volume}.h")) as f:
         text = f.read()
-    table = text[text.index("Kinds[MENUS][8]"):]
+    table = text[text.index(".Kinds"):]
     table = table[table.index("{") + 1:table.index("};")]
     menus = re.findall(r"\{([^{}]*)\}", table)
     return [(m + 1, i + 1) for m, row in enumerate(menus)
