@@ -14,16 +14,19 @@ namespace {
 
 constexpr int kCols = 80;
 constexpr int kMaxParam = 9999;
-// ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
-// white) in the PC's colour order (blue is 1, red is 4).
-constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 uint16_t blank_cell(uint8_t attr) { return uint16_t(0x20 | (attr << 8)); }
 
 }  // namespace
 
-void AnsiInterpreter::reset(uint8_t attr) {
+void AnsiInterpreter::restart() {
   state_ = State::Ground;
+  nparams_ = 0;
+  private_ = bad_ = false;
+}
+
+void AnsiInterpreter::reset(uint8_t attr) {
+  restart();
   fg_ = attr & 0x07;
   bold_ = (attr & 0x08) != 0;
   bg_ = (attr >> 4) & 0x07;
@@ -31,26 +34,28 @@ void AnsiInterpreter::reset(uint8_t attr) {
   reverse_ = conceal_ = false;
   update_attr();
   wrap_ = true;
-  nparams_ = 0;
-  private_ = bad_ = false;
   saved_x_ = saved_y_ = 0;
 }
 
 void AnsiInterpreter::update_attr() {
-  uint8_t f = uint8_t(fg_ | (bold_ ? 0x08 : 0));
+  // The intensity bit belongs to the foreground, reversed or not.
+  const uint8_t bright = (bold_ || (fg_ & 0x08)) ? 0x08 : 0;
+  uint8_t f = uint8_t((fg_ & 0x07) | bright);
   uint8_t b = bg_;
   if (reverse_) {
-    f = uint8_t(bg_ | (bold_ ? 0x08 : 0));
-    b = fg_;
+    f = uint8_t(bg_ | bright);
+    b = fg_ & 0x07;
   }
   if (conceal_) f = b;
   attr_ = uint8_t(f | (b << 4) | (blink_ ? 0x80 : 0));
 }
 
+// The BIOS scroll ANSI.SYS uses fills the new line with the current
+// attribute, so a background colour carries on down a long picture.
 void AnsiInterpreter::scroll_up(AnsiTarget& t) {
   if (t.dirty) *t.dirty |= rows_mask(0, t.rows - 1);
   std::copy(t.cells + kCols, t.cells + t.rows * kCols, t.cells);
-  std::fill(t.cells + (t.rows - 1) * kCols, t.cells + t.rows * kCols, blank_cell(0x07));
+  std::fill(t.cells + (t.rows - 1) * kCols, t.cells + t.rows * kCols, blank_cell(attr_));
 }
 
 void AnsiInterpreter::newline(AnsiTarget& t) {
@@ -84,13 +89,18 @@ void AnsiInterpreter::control(AnsiTarget& t, uint8_t b) {
       if (*t.x > 0) --*t.x;
       break;
     case '\t': {
-      // To the next multiple of 8; a tab never wraps.
-      int next = (*t.x / 8 + 1) * 8;
-      *t.x = std::min(next, kCols - 1);
+      // The DOS console writes spaces in the current attribute up to the
+      // next multiple of 8, wrapping like any other character.
+      const int spaces = 8 - *t.x % 8;
+      for (int i = 0; i < spaces; ++i) put(t, ' ');
       break;
     }
     case '\a':
       if (t.bell) t.bell();
+      break;
+    case 0x1A:
+      // End of file: the DOS console write drops it, which is why art ends
+      // with it before its SAUCE record.
       break;
     default:
       break;
@@ -98,7 +108,7 @@ void AnsiInterpreter::control(AnsiTarget& t, uint8_t b) {
 }
 
 bool AnsiInterpreter::is_control(uint8_t b) {
-  return b == '\r' || b == '\n' || b == '\b' || b == '\t' || b == '\a';
+  return b == '\r' || b == '\n' || b == '\b' || b == '\t' || b == '\a' || b == 0x1A;
 }
 
 int AnsiInterpreter::param(int i, int fallback) const {
@@ -128,18 +138,18 @@ void AnsiInterpreter::sgr(int v) {
   } else if (v == 28) {
     conceal_ = false;
   } else if (v >= 30 && v <= 37) {
-    fg_ = kAnsiToPc[v - 30];
+    fg_ = kAnsiPcColor[v - 30];
   } else if (v == 39) {
     fg_ = 7;
   } else if (v >= 40 && v <= 47) {
-    bg_ = kAnsiToPc[v - 40];
+    bg_ = kAnsiPcColor[v - 40];
   } else if (v == 49) {
     bg_ = 0;
   } else if (v >= 90 && v <= 97) {
-    fg_ = kAnsiToPc[v - 90];
-    bold_ = true;
+    // The bright colour only: a later 30-37 gives the normal one again.
+    fg_ = uint8_t(kAnsiPcColor[v - 90] | 0x08);
   } else if (v >= 100 && v <= 107) {
-    bg_ = kAnsiToPc[v - 100];
+    bg_ = kAnsiPcColor[v - 100];
   }
   update_attr();
 }

@@ -15,6 +15,12 @@ inline uint64_t rows_mask(int first, int last) {
   return upto & ~((uint64_t(1) << first) - 1);
 }
 
+// ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
+// white) in the PC's colour order (blue is bit 0, red bit 2). The exchange
+// of blue and red is its own inverse, so the table maps PC colours to ANSI
+// numbers too.
+inline constexpr uint8_t kAnsiPcColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 // The screen the interpreter draws on; the cursor is shared with the
 // console.
 struct AnsiTarget {
@@ -35,6 +41,9 @@ class AnsiInterpreter {
   void reset(uint8_t attr);
   void feed(AnsiTarget& target, const uint8_t* bytes, std::size_t n);
   void feed(AnsiTarget& target, uint8_t byte) { feed(target, &byte, 1); }
+  // Drops a sequence or string left open, keeping the attribute and modes:
+  // a new piece of output then starts on plain text.
+  void restart();
   uint8_t attr() const { return attr_; }
   bool wrap() const { return wrap_; }
 
@@ -53,7 +62,8 @@ class AnsiInterpreter {
 
   State state_ = State::Ground;
   uint8_t attr_ = 0x07;
-  // The pen: the attribute is made from these.
+  // The pen: the attribute is made from these. fg_ carries the bright bit of
+  // the 90-97 colours; bold_ is SGR 1's, which outlives colour changes.
   uint8_t fg_ = 7, bg_ = 0;
   bool bold_ = false, blink_ = false, reverse_ = false, conceal_ = false;
   bool wrap_ = true;      // ESC[?7h / ESC[?7l

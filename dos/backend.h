@@ -52,6 +52,15 @@ void feed_mouse(int col, int row, int buttons);
 void feed_mouse_px(int x, int y, int buttons);
 // The buttons down that the program has not read since they were pressed.
 int mouse_unread();
+// The keyboard buffer holds what the BIOS's does: 15 keys (an extended key is
+// one). A key that does not fit is dropped with a beep, as the BIOS drops it.
+inline constexpr int kTypeAheadKeys = 15;
+// Whether the program has read every key fed to it.
+bool keyboard_empty();
+// Drops the keys the program has not read: a child program run in another
+// process cannot read them from this buffer, and they must not reach the
+// program after the child ends.
+void drop_typeahead();
 
 // Installs a back end for the program's run and resets the machine: mode 3, a
 // blank screen in the given start-up attribute (the colours under the DOS

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,8 +43,14 @@ int exec_wait(const char* path, const char* const argv[]) {
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The child ends with its parent, even one killed outright: else it
+    // would hold the terminal beside the shell. A parent already gone
+    // before this took effect is seen at once.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(128 + SIGTERM);
     tty_default_handlers();
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     close(report[0]);
@@ -54,6 +61,16 @@ int exec_wait(const char* path, const char* const argv[]) {
     _exit(127);
   }
   if (pid > 0) g_child = pid;
+  // While it waits, the parent ignores the keyboard's signals, as system()
+  // does: they are the child's business.
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (pid > 0) {
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+  }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   close(report[1]);
   if (pid > 0) {
@@ -68,6 +85,8 @@ int exec_wait(const char* path, const char* const argv[]) {
       w = waitpid(pid, &status, 0);
     } while (w < 0 && errno == EINTR);
     g_child = 0;
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
     if (n <= 0 && w == pid) {
       if (WIFEXITED(status)) {
         result = WEXITSTATUS(status);

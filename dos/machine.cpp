@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace dos {
 
@@ -108,13 +109,39 @@ void poll() {
   if (m.backend) m.backend->wait(idle ? -1 : 0);
 }
 
-void feed_key(uint8_t byte) { machine().keys.push_back(byte); }
+namespace {
+
+// Keys in the buffer: an extended key's two bytes are one key.
+int keys_buffered(const std::deque<uint8_t>& keys) {
+  int n = 0;
+  for (auto it = keys.begin(); it != keys.end(); ++it, ++n)
+    if (*it == 0 && std::next(it) != keys.end()) ++it;
+  return n;
+}
+
+bool buffer_has_room(Machine& m) {
+  if (keys_buffered(m.keys) < kTypeAheadKeys) return true;
+  if (m.backend) m.backend->bell();
+  return false;
+}
+
+}  // namespace
+
+void feed_key(uint8_t byte) {
+  Machine& m = machine();
+  if (buffer_has_room(m)) m.keys.push_back(byte);
+}
 
 void feed_extended(uint8_t scan) {
   Machine& m = machine();
+  if (!buffer_has_room(m)) return;
   m.keys.push_back(0);
   m.keys.push_back(scan);
 }
+
+bool keyboard_empty() { return machine().keys.empty(); }
+
+void drop_typeahead() { machine().keys.clear(); }
 
 void feed_mouse(int col, int row, int buttons) {
   feed_mouse_px((col - 1) * 8, (row - 1) * 8, buttons);

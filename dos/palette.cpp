@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "dos/ansi.h"
+
 namespace dos {
 
 const Rgb kVgaPalette[16] = {
@@ -50,10 +52,7 @@ int nearest_xterm256(Rgb c) {
   return best;
 }
 
-int ansi_from_dos(int dos_color) {
-  static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kMap[dos_color & 7];
-}
+int ansi_from_dos(int dos_color) { return kAnsiPcColor[dos_color & 7]; }
 
 void append_color_params(std::string& out, ColorDepth depth, bool foreground, int dos_color) {
   dos_color &= 15;

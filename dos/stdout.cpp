@@ -24,6 +24,8 @@ void stdout_write(const char* bytes, std::size_t n) {
   m.output_bytes += n;
 }
 
+void stdout_reset_parse() { dos::machine().ansi.restart(); }
+
 int stdout_putc(int c) {
   char b = char(c);
   stdout_write(&b, 1);

@@ -10,3 +10,7 @@ int stdout_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int stdout_putc(int c);
 int stdout_puts(const char* s);  // no newline added
 void stdout_write(const char* bytes, std::size_t n);
+// Ends whatever escape sequence or string earlier output left open (the
+// colours stay): output that starts afresh, such as the next record, is then
+// never swallowed by the end of a damaged one.
+void stdout_reset_parse();

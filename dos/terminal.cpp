@@ -80,12 +80,15 @@ void TerminalBackend::enter_modes() {
   sent_frame();
 }
 
-void TerminalBackend::leave_modes() {
+void TerminalBackend::leave_modes(bool for_child) {
   if (mouse_) {
     out_ += kMouseOff;
     write_out();
   }
-  tty_leave_raw();
+  if (for_child)
+    tty_hand_over();
+  else
+    tty_leave_raw();
 }
 
 void TerminalBackend::finish() {
@@ -209,7 +212,21 @@ bool TerminalBackend::on_input(bool& fed) {
   return true;
 }
 
+void TerminalBackend::end_if_input_over(bool waiting) {
+  // Input that is not a terminal (a file, a pipe) and has ended brings no
+  // key again: a program waiting for one ends as it would by its own way
+  // out, so that a script or pipe it runs in terminates.
+  if (in_open_ || in_tty_ || !waiting || !keyboard_empty()) return;
+  std::exit(0);
+}
+
 void TerminalBackend::wait(int timeout_ms) {
+  // A program waits for input at an idle poll, and at a poll after time spent
+  // in delays (a flashing prompt); a look between the bytes of busy work
+  // is no wait.
+  const bool waiting = timeout_ms < 0 || (timeout_ms == 0 && delayed_);
+  if (timeout_ms <= 0) delayed_ = false;
+  end_if_input_over(waiting);
   if (timeout_ms != 0) {
     core_.flush(out_);
     if (!out_.empty()) {
@@ -235,6 +252,7 @@ void TerminalBackend::wait(int timeout_ms) {
       break;
     }
     if (woken == Woken::kInput && !on_input(fed)) in_open_ = false;
+    if (!in_open_) end_if_input_over(waiting);
     // A terminal that hung up gives no key again. The kernel's SIGHUP
     // reaches only the foreground of the terminal's own session; any other
     // program reading it would otherwise wait for ever.
@@ -246,14 +264,20 @@ void TerminalBackend::wait(int timeout_ms) {
 
 uint64_t TerminalBackend::now_ms() { return monotonic_ms(); }
 
+void TerminalBackend::delay_started(unsigned) { delayed_ = true; }
+
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   if (!path || !*path || strchr(path, '/')) return -1;
   const std::string program = std::string("./") + path;
 
-  // The child finds the terminal as a shell would leave it.
+  // The child finds the terminal as a shell would leave it, but for the
+  // signal keys (see tty_hand_over). Keys this program has not read are
+  // dropped: the child cannot have them, and once it has run they are not
+  // this program's.
   core_.leave(out_);
   write_out();
-  leave_modes();
+  leave_modes(true);
+  drop_typeahead();
 
   const int result = exec_wait(program.c_str(), argv);
 

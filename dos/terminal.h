@@ -31,8 +31,13 @@ class TerminalBackend : public Backend {
   bool mouse_present() override;
   unsigned long far_free() override;
   unsigned long near_free() override;
+  void delay_started(unsigned ms) override;
 
  private:
+  // Ends the program (exit code 0) when its input, not a terminal, has ended
+  // and it waits for a key with none left.
+  void end_if_input_over(bool waiting);
+  bool delayed_ = false;  // a delay since the last poll
   enum class Woken { kNothing, kInput, kSignal, kInterrupted, kError };
   // The one sleep of a wait: until input, a signal's wake-up, or timeout_us
   // (-1: no end).
@@ -43,7 +48,8 @@ class TerminalBackend : public Backend {
   bool on_input(bool& fed);
 
   void enter_modes();  // raw mode and mouse reports
-  void leave_modes();  // the terminal modes as found
+  // The terminal modes as found; for a child, with the signal keys off.
+  void leave_modes(bool for_child = false);
   void query_size(int& cols, int& rows);
   void take_wake_flags(uint64_t now_ms);  // a resize or repaint signalled while busy
   void write_out();                       // out_, then cleared

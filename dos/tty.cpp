@@ -64,12 +64,28 @@ void wake() {
   }
 }
 
+pid_t g_parent = 0;                      // the parent when the terminal was opened
+std::atomic<bool> g_handed_over{false};  // to a child, the signal keys off
+
 // Gives the terminal back from a signal handler: async-signal-safe calls
-// only.
+// only. A child program found the signal keys off (see tty_hand_over); if
+// its parent is gone, killed outright, the modes go to the shell, which
+// wants them on.
 void emergency_restore() {
   if (!g_taken.exchange(false)) return;
   g_restore.write_to(g_out);
-  if (g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
+  if (!g_have_saved) return;
+  struct termios modes = g_saved;
+  if (getppid() != g_parent && (modes.c_lflag & ICANON)) modes.c_lflag |= ISIG;
+  // With the parent gone the shell may have taken the terminal back already,
+  // leaving this process in the background: with SIGTTOU blocked the modes
+  // still go back instead of the change being refused.
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  tcsetattr(g_in, TCSANOW, &modes);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 // Stopped from outside (a key stops nothing in raw mode): the shell gets its
@@ -104,6 +120,9 @@ void on_stop(int sig) {
 void on_fatal_signal(int sig) {
   const int saved_errno = errno;
   exec_pass_signal(sig);
+  // Handed over to a child, which has given its own screen back by now:
+  // only the signal keys are still to come back on.
+  if (g_handed_over.exchange(false) && g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
   emergency_restore();
   errno = saved_errno;
   // The handler was reset on entry (SA_RESETHAND): this ends the process
@@ -155,6 +174,7 @@ void tty_open(int in_fd, int out_fd) {
   g_out = out_fd;
   if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   g_have_saved = isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0;
+  g_parent = getppid();
   g_resized = false;
   g_repaint = false;
   install_handlers();
@@ -184,12 +204,23 @@ void tty_enter_raw(bool raw_output) {
     g_raw = raw;
     tcsetattr(g_in, TCSANOW, &raw);
   }
+  g_handed_over = false;
   g_taken = true;
 }
 
 void tty_leave_raw() {
   g_taken = false;
+  g_handed_over = false;
   if (g_have_saved) tcsetattr(g_in, TCSADRAIN, &g_saved);
+}
+
+void tty_hand_over() {
+  g_taken = false;
+  if (!g_have_saved) return;
+  g_handed_over = true;
+  struct termios modes = g_saved;
+  modes.c_lflag &= ~ISIG;
+  tcsetattr(g_in, TCSADRAIN, &modes);
 }
 
 void tty_set_restore(std::string_view bytes) { g_restore.set(bytes); }

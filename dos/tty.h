@@ -38,6 +38,10 @@ void tty_enter_raw(bool raw_output = false);
 // The modes as found, once the output written so far has gone. Nothing is
 // written: the caller says goodbye to the terminal itself first.
 void tty_leave_raw();
+// The modes as found but with the signal keys off, for a child program that
+// is about to start: Ctrl+C or Ctrl+\ typed before it has set its own modes
+// reach it as keys instead of ending it and its parent.
+void tty_hand_over();
 
 // The bytes a signal writes before the modes go back (at most 511), and the
 // ones written when the program is continued after a stop, before it draws

@@ -108,7 +108,9 @@ SDL_AudioDeviceID open_output(int rate) {
 }
 
 bool read_whole(const char* filename, std::vector<std::byte>& data, int16_t& status) {
-  const int fd = filename ? open(filename, O_RDONLY | O_CLOEXEC) : -1;
+  // Without blocking: a FIFO in the song's place is refused below instead of
+  // hanging the caller here.
+  const int fd = filename ? open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (fd < 0) {
     status = MOD_CANNOT_READ;
     return false;

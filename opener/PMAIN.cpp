@@ -16,11 +16,11 @@ int16_t whichmenu = 0;
 // clang-format off
 const LaunchEntry LaunchTable[LAUNCH_ENTRIES] = {
     {"Art & Stories " "\376" " by Ordinal [QM]     ", 15, '1', "QMR1.DAT"},
-    {"Poems: Dusk   " "\376" " by Kestrel [ASH/QM] ", 16, '2', "QMR2.DAT"},
-    {"Poems: Rust   " "\376" " by Soot [ASH]       ", 17, '3', "QMR3.DAT"},
-    {"Poems: Static " "\376" " by Cinder [PKT]     ", 18, '4', "QMR4.DAT"},
-    {"Poems: Tides  " "\376" " by Mothlight [QM]   ", 19, '5', "QMR5.DAT"},
-    {"Poems: Frost  " "\376" " by Umber Fox [QM]   ", 20, '6', "QMR6.DAT"},
+    {"City Nights   " "\376" " by Kestrel [Ashfall]", 16, '2', "QMR2.DAT"},
+    {"Sea & Shore   " "\376" " by Soot [Ashfall]   ", 17, '3', "QMR3.DAT"},
+    {"Work & Bread  " "\376" " by Cinder [QM]      ", 18, '4', "QMR4.DAT"},
+    {"Love & Loss   " "\376" " by Mothlight [QM]   ", 19, '5', "QMR5.DAT"},
+    {"Weather       " "\376" " by Umber Fox [QM]   ", 20, '6', "QMR6.DAT"},
     {"The Backroom  " "\376" " by Glasswing [QM]   ", 21, '7', "QMR21.DAT"},
 };
 // clang-format on

@@ -70,11 +70,13 @@ int16_t ShowAscii() {
     return -1;
   }
 
+  stdout_reset_parse();
+  RecordReader in(dfp);
   int c;
   do {
-    c = std::fgetc(dfp);
-    if (c != EOF && !IsEndMarker(c)) stdout_putc(c);
-  } while (!kbhit() && c != EOF && !IsEndMarker(c));
+    c = in.Next();
+    if (c >= 0) stdout_putc(c);
+  } while (!kbhit() && c >= 0);
   while (kbhit()) getch();
   NormalText();
   return 1;

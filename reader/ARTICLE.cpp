@@ -1,5 +1,9 @@
 // Article records of the volume data file and the pager that pages through
 // them in the article frame.
+#include <sys/stat.h>
+
+#include <climits>
+
 #include "dos/conio.h"
 #include "dos/dos.h"
 #include "mouse/PMOUSE.h"
@@ -21,27 +25,6 @@ constexpr int PAGELINES = 17;
 constexpr int PAGESTEP = 16;
 constexpr int TEXTTOP = 5;  // screen row of a page's first line
 constexpr uint16_t TEXTATTR = 0x0F;
-
-// Reads the stream a byte at a time; once the file has ended every later
-// field reads as empty, whatever the stream would give after its end.
-class RecordReader {
- public:
-  explicit RecordReader(FILE* fp) : fp_(fp) {}
-  // The next byte of the current field, or -1 at its end.
-  int Next() {
-    if (ended_) return -1;
-    const int c = std::fgetc(fp_);
-    if (c == EOF) {
-      ended_ = true;
-      return -1;
-    }
-    return IsEndMarker(c) ? -1 : c;
-  }
-
- private:
-  FILE* fp_;
-  bool ended_ = false;
-};
 
 void ReadField(RecordReader& in, uint8_t (&field)[31]) {
   int stored = 0;
@@ -110,6 +93,40 @@ void End() {
   RedrawWithPointer();
 }
 
+// The footer's arrows (UP, DOWN, and the cell under the indicator) act as a
+// scroll bar's: the press moves one line; held, the move repeats after a
+// first delay at a steady rate, until the button comes up or the pointer
+// leaves the arrow. Checking the button between short delays keeps a quick
+// second click a line of its own.
+constexpr unsigned REPEATDELAY = 400;  // ms before the first repeat
+constexpr unsigned REPEATEVERY = 67;   // ms between repeats: 15 lines a second
+constexpr unsigned HOLDCHECK = 20;     // ms between readings of the button
+
+// -1 on an arrow up, 1 on an arrow down, 0 elsewhere.
+int ArrowAt(int16_t mx, int16_t my) {
+  if (my == 23 && mx >= 52 && mx <= 53) return -1;
+  if ((my == 23 && mx >= 55 && mx <= 58) || (mx == 80 && my == 3)) return 1;
+  return 0;
+}
+
+void HoldArrow(int16_t& mx, int16_t& my, int16_t& button) {
+  const int arrow = ArrowAt(mx, my);
+  void (*const move)() = arrow < 0 ? LineUp : LineDown;
+  move();
+  unsigned held = 0, due = REPEATDELAY;
+  for (;;) {
+    const unsigned step = due - held < HOLDCHECK ? due - held : HOLDCHECK;
+    delay(step);
+    held += step;
+    GetTextMouseStatus(mx, my, button);
+    if (button == 0 || button == 2 || ArrowAt(mx, my) != arrow) return;
+    if (held >= due) {
+      move();
+      due += REPEATEVERY;
+    }
+  }
+}
+
 void IndicatorStep(void (*page)(bool)) {
   HideMouse();
   page(false);
@@ -152,6 +169,29 @@ void WriteHeaderField(const uint8_t (&field)[31], int row) {
 }  // namespace
 
 bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
+
+RecordReader::RecordReader(FILE* fp) : fp_(fp) {
+  const long here = fp ? std::ftell(fp) : -1;
+  if (here < 0) return;
+  // A stream in memory has no descriptor, and ends where its buffer does.
+  const int fd = fileno(fp);
+  struct stat st {};
+  if (fd < 0)
+    left_ = LONG_MAX;
+  else if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > here)
+    left_ = static_cast<long>(st.st_size) - here;
+}
+
+int RecordReader::Next() {
+  if (left_ <= 0) return -1;
+  const int c = std::fgetc(fp_);
+  if (c == EOF) {
+    left_ = 0;
+    return -1;
+  }
+  --left_;
+  return IsEndMarker(c) ? -1 : c;
+}
 
 bool SeekArticle() {
   if (!dfp || article < 1 || article > volume->MENUS * 8) return false;
@@ -286,11 +326,11 @@ void ShowArticle() {
   do {
     GetTextMouseStatus(mx, my, button);
     if (button != 0 && button != 2) {
-      if (my == 23 && mx >= 52 && mx <= 53) LineUp();
-      if (my == 23 && mx >= 55 && mx <= 58) LineDown();
-      if (my == 23 && mx >= 38 && mx <= 40) end = true;
-      if (mx == 80 && my == 3) LineDown();
-      if (mx == 80 && my >= 1 && my <= 2) {
+      if (my == 23 && mx >= 38 && mx <= 40) {
+        end = true;
+      } else if (ArrowAt(mx, my) != 0) {
+        HoldArrow(mx, my, button);
+      } else if (mx == 80 && my >= 1 && my <= 2) {
         const int32_t blkpos = percent / 100 + 1;
         if (my < blkpos)
           IndicatorStep(PageUp);

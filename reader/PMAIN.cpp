@@ -1,4 +1,8 @@
 // The reader's start-up, its one input loop and its exit.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "dos/conio.h"
@@ -91,6 +95,22 @@ void SetMenuPointerLimits() {
   SetMousePosition(8, 16);
 }
 
+// Without blocking, so a FIFO in its place cannot hang the start; anything
+// but a regular file counts as missing.
+FILE* OpenDataFile(const char* name) {
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* fp = fdopen(fd, "rb");
+  if (!fp) close(fd);
+  return fp;
+}
+
 void ChangeMenu(int16_t menu) {
   currentmenu = menu;
   currentselect = 1;
@@ -106,7 +126,7 @@ int reader_main() {
   using namespace reader;
   ResetState();
 
-  dfp = std::fopen(volume->datafile1, "rb");
+  dfp = OpenDataFile(volume->datafile1);
   if (!dfp) {
     stdout_puts("\n");
     textcolor(140);

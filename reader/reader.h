@@ -57,6 +57,21 @@ extern int16_t currentline;
 extern int32_t percent;
 // A record's fields end at either marker byte.
 bool IsEndMarker(int c);
+// Reads a record of the data file from where the file stands, a byte at a
+// time. The file ends at the size it had when the reading began: beyond it,
+// and on any other file that is not a regular one, every field reads as
+// empty, so an endless stream can never keep a field going. A stream in
+// memory (no descriptor) reads to its end.
+class RecordReader {
+ public:
+  explicit RecordReader(FILE* fp);
+  // The next byte of the current field, or -1 at its end.
+  int Next();
+
+ private:
+  FILE* fp_;
+  long left_ = 0;  // bytes of the file still to come
+};
 // Moves the data file to the current article's record; false when there is
 // no file or no such record.
 bool SeekArticle();

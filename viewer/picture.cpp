@@ -155,13 +155,16 @@ LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name)
 }
 
 LoadedPicture LoadPicture(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so a FIFO in its place cannot hang the viewer; a
+  // device or FIFO is no picture, reported as a missing one is.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail("cannot open picture " + path + ": " + std::strerror(errno));
   std::vector<uint8_t> bytes;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Fail("cannot open picture " + path + ": " + std::strerror(EISDIR));
+    const bool dir = S_ISDIR(st.st_mode);
+    return Fail("cannot open picture " + path + ": " + std::strerror(dir ? EISDIR : ENOENT));
   }
   uint8_t chunk[65536];
   for (;;) {

@@ -16,7 +16,7 @@ inline constexpr Volume QMR11 = {
     .TBHighF = 12,
     .TBHighB = 0,
 
-    .TBStrings = {"Poems\xFA" "1", "Poems\xFA" "2", "Poems\xFA" "3", "Poems\xFA" "4"},
+    .TBStrings = {"Love & Loss\xFA" "1", "Love & Loss\xFA" "2", "Love & Loss\xFA" "3", "Love & Loss\xFA" "4"},
     .TBLOCX = {15, 30, 45, 60},
     .NumSelect = {8, 7, 7, 7},
     // The longest item of each menu, which sets the box's width.

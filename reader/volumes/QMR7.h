@@ -25,11 +25,11 @@ inline constexpr Volume QMR7 = {
     // Item texts: titles and credit lines, the volume's table of contents.
     .SELStrings = {
     {"Editorial: The Lamps of Issue Six", "Staff, Credits and Thanks", "How to Send Us Your Work", "", "", "", "", ""},
-    {"by Cinder/QM", "by Halcyon", "by Mothlight", "by Vex [QM]", "by Tallow Jack", "by Ordinal", "by Kestrel", "by Lumen & Vex"},
+    {"by Cinder", "by Halcyon", "by Mothlight", "by Vex", "by Tallow Jack", "by Ordinal", "by Kestrel", "by Lumen & Vex"},
     {"by Soot", "by Ferrous", "by Marrowind", "by Quiet Ray", "by Glasswing", "by Halcyon", "by Umber Fox", "by Cobalt Sky"},
     {"Night Bus", "Carrier Lost", "Node Two", "Glass Harbour", "The Moth Choir", "", "", ""},
     {"Inventory", "Channel Three", "Paper Lanterns", "Laundromat, 3 AM", "The Last Page", "", "", ""},
-    {"by Ordinal [QM]", "by Kestrel [Ashfall]", "by Soot [Ashfall]", "by Vex [QM/Paperkite]", "by Cinder [Paperkite]", "by Halcyon [QM]", "by Mothlight [Ashfall]", "by Cobalt Sky [Ashfall]"},
+    {"by Ordinal [QM]", "by Kestrel [Ashfall]", "by Soot [Ashfall]", "by Vex [QM/Paperkite]", "by Cinder [QM]", "by Halcyon [QM]", "by Mothlight [QM]", "by Cobalt Sky [Ashfall]"},
     },
 
     // Byte offsets of the records, by article number; a record starts at

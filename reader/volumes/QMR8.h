@@ -16,7 +16,7 @@ inline constexpr Volume QMR8 = {
     .TBHighF = 13,
     .TBHighB = 0,
 
-    .TBStrings = {"Poems\xFA" "1", "Poems\xFA" "2", "Poems\xFA" "3", "Poems\xFA" "4"},
+    .TBStrings = {"City Nights\xFA" "1", "City Nights\xFA" "2", "City Nights\xFA" "3", "City Nights\xFA" "4"},
     .TBLOCX = {15, 30, 45, 60},
     .NumSelect = {8, 7, 7, 7},
     // The longest item of each menu, which sets the box's width.

@@ -1,10 +1,14 @@
 // The ANSI console driver: what a byte string does to the cells and cursor.
+#include "dos/ansi.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "dos/ansi.h"
 #include "tools/ansi2bin/sauce.h"
 
 namespace {
@@ -79,7 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"clear_takes_attr", E + "[44m" + E + "[2J", 40, 12, 0x1720, 1, 1},
         CellCase{"erase_line_end", "ABCD" + E + "[1;2H" + E + "[K", 2, 1, 0x0720, 2, 1},
         CellCase{"erase_keeps_before", "ABCD" + E + "[1;2H" + E + "[K", 1, 1, 0x0741, 2, 1},
-        CellCase{"control_glyphs_shown", "\x01\x1a\x0c", 3, 1, 0x070C, 4, 1},
+        CellCase{"control_glyphs_shown", "\x01\x0c", 2, 1, 0x070C, 3, 1},
+        CellCase{"eof_byte_prints_nothing",
+                 "A\x1a"
+                 "B",
+                 2, 1, 0x0742, 3, 1},
+        CellCase{"bright_90s_do_not_latch", E + "[97mA" + E + "[37mB", 2, 1, 0x0742, 3, 1},
+        CellCase{"bold_outlives_colour", E + "[1;97m" + E + "[37mB", 1, 1, 0x0F42, 2, 1},
+        CellCase{"bright_90s_reversed", E + "[97;44;7mR", 1, 1, 0x7952, 2, 1},
+        CellCase{"tab_spaces_in_attr", "AB" + E + "[44m\tT", 3, 1, 0x1720, 10, 1},
+        CellCase{"tab_overwrites", "ABCDEFG\rA\tT", 4, 1, 0x0720, 10, 1},
+        CellCase{"tab_wraps_at_80", E + "[1;77H\tT", 1, 2, 0x0754, 2, 2},
+        CellCase{"tab_wrap_off_stops_at_80", E + "[?7l" + E + "[1;78H\tT", 80, 1, 0x0754, 80, 1},
         CellCase{"high_bytes_shown", "\xdb\xfa", 2, 1, 0x07FA, 3, 1},
         CellCase{"unknown_csi_swallowed", E + "[6nX", 1, 1, 0x0758, 2, 1},
         CellCase{"osc_title_swallowed", E + "]0;evil title\aX", 1, 1, 0x0758, 2, 1},
@@ -103,6 +118,11 @@ TEST(Ansi, ScrollsAtTheBottomOfTheMode) {
   EXPECT_EQ(p.y, 24);
   Page tall = render(s, 50);
   EXPECT_EQ(tall.text(1, 1, 6), "line 1");
+  // The line scrolled in is blank in the current colours, as the BIOS
+  // scroll under ANSI.SYS fills it.
+  Page blue = render(E + "[44m" + s, 25);
+  EXPECT_EQ(blue.at(1, 25), 0x1720);
+  EXPECT_EQ(blue.at(80, 25), 0x1720);
 }
 
 TEST(Ansi, WritingTheLastCellScrolls) {
@@ -137,6 +157,44 @@ TEST(Ansi, UnterminatedStringSwallowsNoMoreThanItself) {
   Page p = render(E + "]0;" + std::string(100000, 'x'));
   EXPECT_EQ(p.at(1, 1), 0x0720);
   EXPECT_EQ(p.x, 0);
+}
+
+TEST(Ansi, RestartEndsAnOpenStringAndKeepsTheColours) {
+  Page p(25);
+  dos::AnsiTarget t{p.cells.data(), 25, &p.x, &p.y, nullptr};
+  dos::AnsiInterpreter ansi;
+  const std::string open_string = E + "[1;31m" + E + "]0;never ended";
+  ansi.feed(t, reinterpret_cast<const uint8_t*>(open_string.data()), open_string.size());
+  ansi.restart();
+  ansi.feed(t, uint8_t('X'));
+  EXPECT_EQ(p.at(1, 1), 0x0C58);
+}
+
+// ansi2bin --screen: the art on a screen of that many rows that scrolls, as
+// the piece viewer shows it, written as that screen.
+TEST(Ansi2bin, ScreenScrollsAndKeepsTheBackground) {
+  const std::string dir = testing::TempDir();
+  const std::string in = dir + "/scroll.ans", out = dir + "/scroll.bin";
+  std::string art = E + "[41m";
+  for (int i = 1; i <= 30; ++i) art += "row " + std::to_string(i) + "\r\n";
+  art +=
+      "\x1a"
+      "SAUCE junk after the end";
+  std::ofstream(in, std::ios::binary) << art;
+  ASSERT_EQ(std::system((std::string(ANSI2BIN) + " " + in + " " + out + " --screen 25").c_str()),
+            0);
+  std::ifstream f(out, std::ios::binary);
+  const std::string bin((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bin.size(), 25u * 160);
+  auto row_text = [&](int row) {
+    std::string s;
+    for (int c = 0; c < 6; ++c) s += bin[std::size_t(row - 1) * 160 + 2 * c];
+    return s;
+  };
+  EXPECT_EQ(row_text(1), "row 7 ");
+  EXPECT_EQ(row_text(24), "row 30");
+  EXPECT_EQ(bin[24 * 160], ' ');
+  EXPECT_EQ(uint8_t(bin[24 * 160 + 1]), 0x47) << "the scrolled-in line is not in the art's colours";
 }
 
 TEST(Sauce, StripsRecordCommentsAndEof) {

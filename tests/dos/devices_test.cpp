@@ -21,17 +21,44 @@ int read_keys_forever() {
   for (;;) got.push_back(getch());
 }
 
-TEST(Keyboard, TypeAheadKeepsItsOrder) {
+// The buffer holds 15 keys, as the BIOS's does: what is typed beyond them
+// before the program reads is dropped with a beep each, and what comes after
+// it has read gets in again. An extended key is one key.
+TEST(Keyboard, TypeAheadHoldsFifteenKeysInOrder) {
   got.clear();
   dos::Headless h;
-  // More than a BIOS buffer holds, typed before the program reads a key.
   std::string burst;
   for (int i = 0; i < 40; ++i) burst += char('a' + i % 26);
   h.typeahead(burst).ext(72).key(27).keys("\r\x03");
   EXPECT_EQ(h.run(read_keys_forever), dos::Headless::STILL_RUNNING);
-  std::vector<int> want(burst.begin(), burst.end());
+  std::vector<int> want(burst.begin(), burst.begin() + 15);
   want.insert(want.end(), {0, 72, 27, 13, 3});
   EXPECT_EQ(got, want);
+  EXPECT_EQ(h.bells(), 25);
+}
+
+// Polls after delays, reading nothing, so the script's events pile up in the
+// buffer; then counts the keys there.
+int g_keys_buffered = 0;
+int let_keys_pile_up_then_count() {
+  for (int i = 0; i < 3; ++i) {
+    delay(1);
+    kbhit();
+  }
+  g_keys_buffered = 0;
+  while (kbhit()) {
+    if (getch() == 0) getch();
+    ++g_keys_buffered;
+  }
+  return 0;
+}
+
+TEST(Keyboard, AnExtendedKeyTakesOnePlaceInTheBuffer) {
+  dos::Headless h;
+  h.typeahead(std::string(14, 'k')).wait(1).ext(72).wait(1).key('z');
+  EXPECT_EQ(h.run(let_keys_pile_up_then_count), 0);
+  EXPECT_EQ(g_keys_buffered, 15) << "fourteen keys and the extended one";
+  EXPECT_EQ(h.bells(), 1) << "the key after them had no room";
 }
 
 struct Regs : REGPACK {

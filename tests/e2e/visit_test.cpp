@@ -46,7 +46,7 @@ TEST(Visit, TheOverviewsTypicalVisit) {
   s.key("Escape");
   ASSERT_TRUE(s.wait_for(kLauncherRow));
   s.key("2");
-  ASSERT_TRUE(s.wait_for("Poems\u00B72"));
+  ASSERT_TRUE(s.wait_for("City Nights\u00B72"));
   s.key("Escape");
   ASSERT_TRUE(s.wait_for(kLauncherRow));
 

@@ -4,6 +4,8 @@
 // so does a damaged record that swallows a key meant for the menu or ends
 // the reader early, since the script then stops somewhere else.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -192,6 +194,84 @@ TEST_F(Damaged, AHundredMegabytePieceWithoutAMarkerStreamsInConstantMemory) {
   EXPECT_EQ(h.run(reader_main), 0);
   EXPECT_GE(end, kSize);
   EXPECT_LT(StatusKb("VmHWM:") - before, 8 * 1024) << "kB more at the peak";
+}
+
+// A stuck read fails the test instead of hanging the suite.
+struct HangGuard {
+  explicit HangGuard(unsigned seconds) { alarm(seconds); }
+  ~HangGuard() { alarm(0); }
+};
+
+// A FIFO, a device or a directory named as the data file is no data file:
+// the reader opens it without blocking, and runs as it does without one (no
+// item opens, none spins), instead of hanging in the open or on a field
+// that never ends.
+TEST_F(Damaged, OddFilesInPlaceOfTheDataFileCountAsMissing) {
+  struct Odd {
+    const char* what;
+    void (*make)();
+  };
+  const Odd odd[] = {
+      {"a FIFO", [] { ASSERT_EQ(mkfifo(Vol().datafile1, 0600), 0); }},
+      {"a symlink to /dev/zero", [] { fs::create_symlink("/dev/zero", Vol().datafile1); }},
+      {"a directory", [] { fs::create_directory(Vol().datafile1); }},
+  };
+  for (const Odd& o : odd) {
+    SCOPED_TRACE(o.what);
+    fs::remove_all(Vol().datafile1);
+    o.make();
+    HangGuard guard(20);
+    dos::Headless h;
+    Prompts prompts;
+    prompts.Attach(h);
+    VisitEverything(h);
+    EXPECT_EQ(h.run(reader_main), 0) << "row 1: " << h.text(1);
+    EXPECT_EQ(prompts.count, 0) << "a piece was read from it";
+  }
+}
+
+// An endless stream as the open data file (however it got there): every
+// field ends at the file's size, so the pager and the piece viewer show
+// empty records instead of reading for ever.
+int g_article = 0, g_piece = 0;
+int EndlessRecords() {
+  reader::ResetState();
+  reader::dfp = std::fopen("/dev/zero", "rb");
+  for (int item : {g_article, g_piece}) {
+    if (!item) continue;
+    int n = item;
+    reader::currentmenu = 1;
+    while (n > Vol().NumSelect[reader::currentmenu - 1])
+      n -= Vol().NumSelect[reader::currentmenu++ - 1];
+    reader::currentselect = static_cast<int16_t>(n);
+    if (item == g_article)
+      reader::ShowArticle();
+    else
+      reader::ShowAAscii();
+  }
+  return 0;
+}
+
+TEST_F(Damaged, AnEndlessStreamGivesEmptyRecords) {
+  g_article = g_piece = 0;
+  for (int m = 0, n = 0; m < Vol().MENUS; ++m)
+    for (int s = 0; s < Vol().NumSelect[m]; ++s) {
+      ++n;
+      if (Vol().Kinds[m][s] == ItemKind::Article && !g_article) g_article = n;
+      if (Vol().Kinds[m][s] == ItemKind::Ansi && !g_piece) g_piece = n;
+    }
+  ASSERT_TRUE(g_article && g_piece);
+  HangGuard guard(20);
+  dos::Headless h;
+  std::string row1;
+  h.on_delay([&](unsigned ms) {
+    if (ms == 100 && row1.empty()) row1 = h.text(1);
+  });
+  h.key(27).mouse(1, 1).key('x');
+  ASSERT_EQ(h.run(EndlessRecords), 0);
+  EXPECT_EQ(reader::lastline, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader::Title), 31), std::string(31, ' '));
+  EXPECT_EQ(row1, std::string(80, ' '));
 }
 
 }  // namespace

@@ -171,5 +171,115 @@ TEST_F(Signals, AChildThatCrashesLeavesTheOpenerWorking) {
   LeaveOpener();
 }
 
+// Type-ahead, the signal keys and the parent's death around a child program:
+// the opener's launcher runs section 2 (QMR2.DAT) in each.
+class Chain : public Pane {
+ protected:
+  // The opener to its launcher, then section 2 started; the child's pid.
+  int StartSectionTwo(const std::string& keys = "2", const std::string& command = "opener") {
+    Start(command);
+    if (!WaitFor("Choice:")) return -1;
+    Key("n");
+    if (!WaitFor(kLauncherRow)) return -1;
+    opener_ = WaitForPid("opener");
+    Key(keys);
+    return WaitForPid("QMR2.DAT");
+  }
+  bool Gone(int pid) {
+    return Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); }, 3000);
+  }
+  // Esc in section 2's menu ends it; the launcher is back.
+  void BackToLauncher(int child) {
+    Key("Escape");
+    EXPECT_TRUE(Gone(child)) << "section 2 did not end";
+    EXPECT_TRUE(WaitFor(kLauncherRow));
+  }
+  int opener_ = -1;
+};
+
+// "2" and "1" typed together: section 2 runs, and section 1 does not start
+// by itself once section 2 has ended.
+TEST_F(Chain, KeysTypedWithAChildsStartAreNotReplayedAfterIt) {
+  Open();
+  const int child = StartSectionTwo("21");
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(WaitFor(kLauncherRow, false));
+  BackToLauncher(child);
+  Until([] { return false; }, 1500);
+  EXPECT_EQ(Pid("QMR1.DAT"), -1) << "section 1 ran from a key typed before section 2";
+  LeaveOpener();
+}
+
+// Ctrl+C and Ctrl+\ typed while the child starts are keys, not signals: the
+// chain goes on and ends as it always does. The child here takes a second
+// to start (a script that then runs section 2), so the keys land in that
+// second.
+TEST_F(Chain, CtrlCAndCtrlBackslashWhileAChildStartsEndNothing) {
+  fs::rename(Issue() / "QMR2.DAT", Issue() / "QMR2.BIN");
+  Script(Issue() / "QMR2.DAT", "sleep 1\nexec ./QMR2.BIN");
+  Open();
+  Start("opener");
+  ASSERT_TRUE(WaitFor("Choice:"));
+  Key("n");
+  ASSERT_TRUE(WaitFor(kLauncherRow));
+  Key("2");
+  ASSERT_GT(WaitForPid("QMR2.DAT"), 0);
+  Until([] { return false; }, 200);
+  session_->bytes("\x03");
+  session_->bytes("\x1c");
+  const int child = WaitForPid("QMR2.BIN");
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(WaitFor(kLauncherRow, false));
+  BackToLauncher(child);
+  LeaveOpener();
+}
+
+// While it waits for its child, the opener ignores SIGINT and SIGQUIT, as a
+// shell's system() does.
+TEST_F(Chain, TheWaitingParentIgnoresInterruptAndQuit) {
+  Open();
+  const int child = StartSectionTwo();
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(WaitFor(kLauncherRow, false));
+  ::kill(opener_, SIGINT);
+  ::kill(opener_, SIGQUIT);
+  Until([] { return false; }, 500);
+  ASSERT_TRUE(::kill(opener_, 0) == 0 && !Zombie(opener_)) << "the opener ended";
+  ASSERT_TRUE(::kill(child, 0) == 0 && !Zombie(child)) << "section 2 ended";
+  BackToLauncher(child);
+  LeaveOpener();
+}
+
+// A parent killed outright cannot pass anything on: its child ends with it
+// all the same, and the terminal comes back as it was.
+TEST_F(Chain, AParentKilledOutrightTakesItsChildWithIt) {
+  Open();
+  // The shell would go on the moment the opener dies, while the child is
+  // still giving the terminal back: it reads the modes once the child is
+  // gone.
+  const fs::path gone = dir_ / "child-gone";
+  const int child =
+      StartSectionTwo("2", "opener; s=$?; while [ ! -e " + shell_quote(gone.string()) +
+                               " ]; do sleep 0.05; done; (exit $s)");
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(WaitFor(kLauncherRow, false));
+  Until([] { return false; }, 300);
+  Kill(opener_, SIGKILL);
+  EXPECT_TRUE(Gone(child)) << "section 2 outlived the opener";
+  WriteAll(gone, "");
+  EXPECT_EQ(Ended(), 128 + SIGKILL);
+}
+
+// Input that is not a terminal: at its end the program, and the child it
+// waits for, end with exit code 0 instead of waiting for ever.
+TEST_F(Chain, InputThatIsNotATerminalEndsTheProgramsAtItsEnd) {
+  Open();
+  Start("QMR1.DAT < /dev/null");
+  EXPECT_EQ(Ended(), 0);
+  // The launcher's answer and section 2, then the end of the pipe.
+  Start("opener", "printf n2 | LANG=C.UTF-8");
+  EXPECT_EQ(Ended(), 0);
+}
+
 }  // namespace
 }  // namespace faults

@@ -33,11 +33,11 @@ class Terminal : public Pane {
   // editorial and back to the menu.
   void PieceThenArticle(int prompt_ms = 10000) {
     Key("Right");
-    ASSERT_TRUE(WaitFor("by Cinder/QM"));
+    ASSERT_TRUE(WaitFor("by Cinder "));
     Key("Enter");
     ASSERT_TRUE(WaitFor("PRESS A KEY", true, prompt_ms));
     Key("x");
-    ASSERT_TRUE(WaitFor("by Cinder/QM"));
+    ASSERT_TRUE(WaitFor("by Cinder "));
     Key("Left");
     Key("Enter");
     ASSERT_TRUE(WaitFor("Information", false));
@@ -113,7 +113,7 @@ TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
   })) << Screen();
   Tmux("resize-window -t t -x 80 -y 50");
   Key("x");
-  ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  ASSERT_TRUE(WaitFor("by Cinder "));
   Key("Escape");
   EXPECT_EQ(Ended(), 0);
 }
@@ -298,7 +298,7 @@ TEST_F(Terminal, APieceCannotTalkToTheTerminal) {
             title.substr(0, title.size() - 1) + " 0\n");
   EXPECT_EQ(Tmux("list-buffers"), "") << "the clipboard was written";
   Key("x");
-  ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  ASSERT_TRUE(WaitFor("by Cinder "));
   Key("Left");
   const size_t article_from = Raw().size();
   Key("Enter");
@@ -369,7 +369,7 @@ TEST_F(Terminal, AnEndlessPieceStreamsInLittleMemoryAndAKeyStopsIt) {
   Key("x");
   ASSERT_TRUE(WaitFor("PRESS A KEY", true, 5000)) << "a key does not stop the piece";
   Key("x");
-  ASSERT_TRUE(WaitFor("by Cinder/QM"));
+  ASSERT_TRUE(WaitFor("by Cinder "));
   Key("Escape");
   EXPECT_EQ(Ended(), 0);
 }

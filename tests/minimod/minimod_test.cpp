@@ -1,6 +1,7 @@
 #include "minimod/minimod.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,11 +193,15 @@ TEST_F(Kit, FilesThatCannotBeReadOrLoadedGiveStatusOneAndNothingPlays) {
       file("truncated.mod", truncated),
       file("junk.mod", junk),
       file("text.mod", std::string(3000, 'x')),
+      (dir_ / "fifo.mod").string(),  // made below: opened without blocking, refused
   };
+  ASSERT_EQ(mkfifo(cases[7].c_str(), 0600), 0);
+  alarm(20);  // a blocked open fails here instead of hanging the suite
   for (const std::string& path : cases) {
     EXPECT_EQ(MOD_CANNOT_READ, setup(path)) << path;
     EXPECT_EQ(0u, playing()) << path;
   }
+  alarm(0);
 }
 
 TEST_F(Kit, AModuleStartsPlaying) {

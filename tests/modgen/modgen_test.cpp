@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,38 @@ TEST(Synth, SamplesFitTheFormatAndOneShotsStartSilent) {
   EXPECT_THROW(modgen::synthesize(hit), std::invalid_argument);
   looped.loop_to = 0.9;
   EXPECT_THROW(modgen::synthesize(looped), std::invalid_argument);
+}
+
+// A pulse narrower than half sits below zero; the sample must not carry that
+// offset, and a sample that does is refused by name.
+TEST(Synth, SamplesComeOutCentredAndAnOffCentreOneIsRefused) {
+  modgen::Recipe narrow;
+  narrow.name = "narrow";
+  narrow.length = 0.6;
+  narrow.layers = {modgen::Layer{modgen::Wave::Pulse, 0, 0, 0, 0, 1, 0.2}};
+  narrow.decay = 0.2;
+  narrow.sustain = 0.3;
+  for (const bool looped : {false, true}) {
+    narrow.loop_from = looped ? 0.3 : -1;
+    narrow.loop_to = looped ? 0.6 : -1;
+    const auto s = modgen::synthesize(narrow);
+    EXPECT_LT(std::abs(modgen::sample_mean(s, 0, s.data.size())), modgen::kMaxOffCentre) << looped;
+    EXPECT_LT(std::abs(modgen::sample_mean(s, s.loop_start, s.loop_length)), modgen::kMaxOffCentre)
+        << looped;
+  }
+
+  modgen::Sample lopsided;
+  lopsided.name = "lopsided";
+  lopsided.data.assign(64, 20);
+  try {
+    modgen::refuse_off_centre(lopsided);
+    ADD_FAILURE() << "an off-centre sample passed";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("'lopsided' is off centre"))
+        << e.what();
+  }
+  lopsided.data.assign(64, 0);
+  EXPECT_NO_THROW(modgen::refuse_off_centre(lopsided));
 }
 
 }  // namespace

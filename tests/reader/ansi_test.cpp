@@ -148,6 +148,26 @@ TEST_F(AnsiTest, PiecesEndAtEitherMarkerOrTheFileEnd) {
   }
 }
 
+// A damaged piece that ends inside a string (here an OSC never terminated)
+// does not swallow the next piece: each starts on plain text.
+TEST_F(AnsiTest, APieceEndingInsideAStringLeavesTheNextOneWhole) {
+  Piece(std::string("Seen\x1b]0;never ended") + END);
+  Headless h;
+  std::vector<std::string> rows;
+  h.on_delay([&](unsigned ms) {
+    if (ms == 100) rows.push_back(h.text(1, 1, 4));
+  });
+  Open(h);
+  h.key('x');
+  h.key(13).mouse(4, 4);
+  h.key('x');
+  Finish(h);
+  ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows.front(), "Seen");
+  EXPECT_EQ(rows.back(), "Seen") << "the second showing was swallowed";
+}
+
 // Enter and two more keys arrive together: the piece stops after its first
 // byte, the two keys are thrown away and the prompt waits for a fresh one.
 TEST_F(AnsiTest, AKeyStopsThePieceAndIsDiscarded) {

@@ -154,12 +154,12 @@ struct MouseCase {
 
 TEST_F(PagerTest, MouseZones) {
   const MouseCase cases[] = {
-      {"DOWN label", 100, {}, 56, 23, 1, 3, 4, 20, " 20", 0},
-      {"UP label", 100, {79}, 52, 23, 1, 2, 82, 98, " 98", 0},
+      {"a press on DOWN read three times moves one line", 100, {}, 56, 23, 1, 3, 2, 18, " 18", 0},
+      {"UP label", 100, {79}, 52, 23, 1, 2, 83, 99, " 99", 0},
       {"UP label at the top", 100, {}, 53, 23, 1, 2, 1, 17, "  0", 0},
       {"left and right together act as a click", 100, {}, 55, 23, 3, 1, 2, 18, " 18", 0},
       {"the middle button too", 100, {}, 58, 23, 4, 1, 2, 18, " 18", 0},
-      {"column 80, row 3 moves down", 100, {}, 80, 3, 1, 2, 3, 19, " 19", 0},
+      {"column 80, row 3 moves down", 100, {}, 80, 3, 1, 2, 2, 18, " 18", 0},
       {"between the labels nothing", 100, {}, 54, 23, 1, 3, 1, 17, "  0", 0},
       {"the indicator below the block pages down and waits",
        100,
@@ -215,6 +215,45 @@ TEST_F(PagerTest, MouseZones) {
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     ExpectPage(h, c.first, c.last, c.percent);
     EXPECT_EQ(log.Count(100), c.page_waits);
+  }
+}
+
+// The footer's arrows as a scroll bar's: a click moves exactly one line;
+// held, the move repeats from 400 ms on, 15 lines a second.
+TEST_F(PagerTest, AnArrowMovesOneLineAClickAndRepeatsWhenHeld) {
+  struct Case {
+    const char* what;
+    int col, row;
+    bool from_end;
+    std::vector<unsigned> downs;  // how long each press is held, 50 ms apart
+    int moved;                    // lines, down positive
+  };
+  const Case cases[] = {
+      {"a click on DOWN", 56, 23, false, {0}, 1},
+      {"DOWN held 0.1 s", 56, 23, false, {100}, 1},
+      {"DOWN held 0.39 s", 55, 23, false, {390}, 1},
+      {"DOWN held 1 s", 58, 23, false, {1000}, 10},
+      {"DOWN held 2 s", 56, 23, false, {2000}, 25},
+      {"two quick clicks on DOWN", 56, 23, false, {0, 0}, 2},
+      {"three presses of 0.3 s", 56, 23, false, {300, 300, 300}, 3},
+      {"column 80, row 3 held 1 s", 80, 3, false, {1000}, 10},
+      {"a click on UP", 52, 23, true, {0}, -1},
+      {"UP held 1 s", 53, 23, true, {1000}, -10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Article(236);
+    Headless h;
+    h.key(13);
+    if (c.from_end) h.ext(79);
+    for (unsigned held : c.downs) {
+      h.wait(50).mouse(c.col, c.row, 1);
+      if (held) h.wait(held);
+      h.mouse(c.col, c.row, 0);
+    }
+    Finish(h);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(reader::currentline - (c.from_end ? reader::lastline : 17), c.moved);
   }
 }
 

@@ -37,8 +37,8 @@ struct Menu {
 };
 
 const Menu kMenus[] = {
-    {"QMR7", "Ordinal [QM]", kPictures[0]},    {"QMR8", "Kestrel [ASH/QM]", kPictures[1]},
-    {"QMR9", "Soot [ASH]", kPictures[2]},      {"QMR10", "Cinder [PKT]", kPictures[3]},
+    {"QMR7", "Ordinal [QM]", kPictures[0]},    {"QMR8", "Kestrel [Ashfall]", kPictures[1]},
+    {"QMR9", "Soot [Ashfall]", kPictures[2]},  {"QMR10", "Cinder [QM]", kPictures[3]},
     {"QMR11", "Mothlight [QM]", kPictures[4]}, {"QMR12", "Umber Fox [QM]", kPictures[5]},
     {"QMR22", "Glasswing [QM]", kPictures[6]},
 };

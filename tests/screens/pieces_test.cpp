@@ -23,15 +23,15 @@ struct Piece {
 
 // clang-format off
 const Piece kPieces[] = {
-    {"QMR7/m2i1.ans", 2138, "cinder/qm"},   {"QMR7/m2i2.ans", 2243, "halcyon"},
-    {"QMR7/m2i3.ans", 3443, "mothlight"},   {"QMR7/m2i4.ans", 2915, "vex [qm]"},
-    {"QMR7/m2i5.ans", 5405, "tallow jack"}, {"QMR7/m2i6.ans", 3747, "ordinal"},
-    {"QMR7/m2i7.ans", 3387, "kestrel"},     {"QMR7/m2i8.ans", 9508, "lumen & vex"},
-    {"QMR7/m3i1.ans", 2564, "soot"},        {"QMR7/m3i2.ans", 1776, "ferrous"},
-    {"QMR7/m3i3.ans", 974, "marrowind"},    {"QMR7/m3i4.ans", 2070, "quiet ray"},
-    {"QMR7/m3i5.ans", 3519, "glasswing"},   {"QMR7/m3i6.ans", 441, "halcyon"},
-    {"QMR7/m3i7.ans", 2598, "umber fox"},   {"QMR7/m3i8.ans", 4017, "cobalt sky"},
-    {"QMR12/m1i2.ans", 1982, "umber fox"},  {"QMR22/m1i2.ans", 2500, "glasswing [qm]"},
+    {"QMR7/m2i1.ans", 2138, "cinder [qm]"},         {"QMR7/m2i2.ans", 2243, "halcyon [qm]"},
+    {"QMR7/m2i3.ans", 3443, "mothlight [qm]"},      {"QMR7/m2i4.ans", 2915, "vex [qm/paperkite]"},
+    {"QMR7/m2i5.ans", 5405, "tallow jack"},         {"QMR7/m2i6.ans", 3747, "ordinal [qm]"},
+    {"QMR7/m2i7.ans", 3387, "kestrel [ashfall]"},   {"QMR7/m2i8.ans", 9508, "lumen & vex [qm/paperkite]"},
+    {"QMR7/m3i1.ans", 2564, "soot [ashfall]"},      {"QMR7/m3i2.ans", 1776, "ferrous"},
+    {"QMR7/m3i3.ans", 974, "marrowind"},            {"QMR7/m3i4.ans", 2070, "quiet ray"},
+    {"QMR7/m3i5.ans", 3519, "glasswing [qm]"},      {"QMR7/m3i6.ans", 441, "halcyon [qm]"},
+    {"QMR7/m3i7.ans", 2598, "umber fox [qm]"},      {"QMR7/m3i8.ans", 4017, "cobalt sky [ashfall]"},
+    {"QMR12/m1i2.ans", 1982, "umber fox [qm]"},     {"QMR22/m1i2.ans", 2500, "glasswing [qm]"},
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -138,6 +139,12 @@ TEST(ViewerPicture, NamesTheFileItCannotOpen) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
   EXPECT_TRUE(LoadPicture(path).picture);
+  std::remove(path.c_str());
+  // A FIFO in its place: opened without blocking, refused as missing.
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  alarm(20);
+  EXPECT_EQ(LoadPicture(path).error, "cannot open picture " + path + ": No such file or directory");
+  alarm(0);
   std::remove(path.c_str());
   rmdir(dir);
 }

@@ -146,7 +146,7 @@ class Pix:
         Returns the width drawn."""
         mask = set()
         cx = x
-        height = len(font["A"]) * sy
+        height = len(next(iter(font.values()))) * sy
         for ch in text:
             g = font[ch]
             widths = [w * sx for w in stem_widths(len(g[0]), wide)]

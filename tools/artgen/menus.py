@@ -5,6 +5,7 @@ half stays blank for the pop-up menu and the toolbar."""
 import math
 
 from art import FONT5, Cells, Pix, gradient, rng, write
+from artists import credit, sauce_group
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -65,9 +66,9 @@ def title(pix, x, y, text, colour=15, outline=None, wide=True):
                     wide=wide, sy=1, outline=outline)
 
 
-def footer(cells, credit, artist, scheme=(5, 13, 15)):
+def footer(cells, line, artist, scheme=(5, 13, 15)):
     dim, mid, hi = scheme
-    keys_line(cells, 23, [(credit, mid), ("  ∙  ", dim), ("art by ", dim), (artist, hi)])
+    keys_line(cells, 23, [(line, mid), ("  ∙  ", dim), ("art by ", dim), (credit(artist), hi)])
     keys_line(cells, 25, [("move with the ", 7), ("arrow keys", hi), ("  ∙  ", dim),
                           ("Enter", hi), (" opens", 7), ("  ∙  ", dim), ("Esc", hi),
                           (" quits", 7)])
@@ -144,8 +145,9 @@ QUILL = [
 ]
 
 
-def poem_volume(path, number, artist, chain, logo_name, scene, credit="a Quillmoor poetry volume",
-                scheme=(5, 13, 15), seed=1):
+def poem_volume(path, name, blurb, artist, chain, logo_name, scene, scheme=(5, 13, 15), seed=1):
+    """A poem volume's menu picture: the magazine's name, the volume's own
+    name under it, a scene of what its poems are about."""
     cells = Cells(ROWS)
     sky(cells, SKY_TOP, CHAINS[chain])
     pix = Pix(ROWS)
@@ -154,11 +156,11 @@ def poem_volume(path, number, artist, chain, logo_name, scene, credit="a Quillmo
     scene(pix)
     cells.overlay(pix)
     label = Pix(ROWS)
-    title(label, 3, 19, "POEMS " + number, colour=scheme[1])
+    title(label, 3, 19, name.upper(), colour=scheme[1], wide=False)
     cells.overlay(label)
-    footer(cells, credit, artist, scheme)
-    return write(path, cells, "Quillmoor Six: poems " + number, artist.split(" [")[0],
-                 "Quillmoor", exact_blanks=True, check=False)
+    footer(cells, blurb, artist, scheme)
+    return write(path, cells, "Quillmoor Six: " + name, artist, sauce_group(artist),
+                 exact_blanks=True, check=False)
 
 
 def pine(pix, x, base, h, colour=0):
@@ -281,8 +283,8 @@ def menu_qmr7(path):
     for x in range(1, 81):
         if cells.get(x, 22) is None:
             cells.put(x, 22, 176 if x % 2 else 177, 1)
-    footer(cells, "Quillmoor Six: art and stories", "Ordinal [QM]", (5, 13, 15))
-    return write(path, cells, "Quillmoor Six: art and stories", "Ordinal", "Quillmoor",
+    footer(cells, "Quillmoor Six: art and stories", "Ordinal", (5, 13, 15))
+    return write(path, cells, "Quillmoor Six: art and stories", "Ordinal", sauce_group("Ordinal"),
                  exact_blanks=True, check=False)
 
 
@@ -341,18 +343,202 @@ def menu_qmr22(path):
     cells.fancy(4, 14, "presents", {"upper": 15, "lower": 8, "punct": 8})
     cells.fancy(56, 19, "mind the step,", {"upper": 15, "lower": 8, "punct": 8})
     cells.fancy(56, 20, "the lamp is on.", {"upper": 15, "lower": 8, "punct": 8})
-    footer(cells, "the small room at the back of the issue", "Glasswing [QM]", (8, 7, 15))
-    return write(path, cells, "Quillmoor Six: the backroom", "Glasswing", "Quillmoor",
+    footer(cells, "the small room at the back of the issue", "Glasswing", (8, 7, 15))
+    return write(path, cells, "Quillmoor Six: the backroom", "Glasswing", sauce_group("Glasswing"),
                  exact_blanks=True, check=False)
+
+
+def windows(pix, x0, x1, y0, y1, r, lit=0.35, colours=(14, 14, 6, 11), step=(2, 2)):
+    for wy in range(y0, y1, step[1]):
+        for wx in range(x0, x1, step[0]):
+            if r.random() < lit:
+                pix.set(wx, wy, r.choice(colours))
+
+
+def scene_city(pix):
+    """City Nights: tower blocks with their windows lit at odd hours, the
+    aerial's red light, a train crossing the viaduct, a kestrel on the
+    aerial's cross-bar."""
+    r = rng(18)
+    # Tower blocks, taller to the right, clear of the title.
+    for x0, w, top in ((52, 7, 24), (60, 6, 18), (67, 8, 22), (76, 4, 27), (44, 6, 29)):
+        pix.rect(x0, top, x0 + w - 1, 43, 1)
+        pix.rect(x0 + w - 1, top, x0 + w - 1, 43, 0)
+        windows(pix, x0 + 1, x0 + w - 1, top + 2, 34, r, lit=0.3)
+    pix.rect(62, 11, 62, 17, 8)  # the aerial on the tallest block
+    pix.rect(60, 13, 64, 13, 8)
+    pix.set(62, 10, 12)
+    pix.sprite(60, 11, ["kk.", ".kk"], {"k": 0})
+    # Terraces and roofs in front, chimneys and all.
+    x = 0
+    while x < 80:
+        w = r.randint(5, 9)
+        top = r.randint(34, 37)
+        for dy in range(0, 44 - top):
+            inset = max(0, w // 2 - dy)
+            pix.rect(x + inset, top + dy, min(79, x + w - 1 - inset), top + dy, 0)
+        if r.random() < 0.6:
+            pix.rect(x + 1, top + 1, x + 1, top + 3, 0)
+        windows(pix, x + 1, x + w - 1, top + w // 2 + 1, 42, r, lit=0.25, colours=(14, 6))
+        x += w
+    # The viaduct: arches in a dark band, a lit train on top.
+    for x in range(0, 44):
+        pix.set(x, 31, 8)
+        if x % 6 in (0, 5):
+            pix.rect(x, 32, x, 35, 8)
+    for x in range(8, 30):
+        pix.set(x, 30, 0 if x % 4 == 0 else 14 if x % 2 else 7)
+        pix.set(x, 29, 8)
+    pix.set(30, 30, 15)
+
+
+LIGHTHOUSE = [
+    "..kkk..",
+    ".kyyyk.",
+    ".kyWyk.",
+    ".kkkkk.",
+    "..www..",
+    "..rrr..",
+    "..www..",
+    "..www..",
+    ".rrrrr.",
+    ".wwwww.",
+    ".wwwww.",
+    "wwwwwww",
+]
+
+
+def scene_sea(pix):
+    """Sea & Shore: the lighthouse on the point, its beam across the bay, a
+    boat coming in under the moon, the swell in dark bands."""
+    pix.disc(46, 27, 3.6, lambda x, y: 15 if x < 47 else 7, aspect=2)
+    # The headland and the lighthouse on it.
+    for x in range(54, 80):
+        top = 30 + max(0, (62 - x) // 2) - (1 if x % 5 == 0 else 0)
+        for y in range(top, 44):
+            pix.set(x, y, 0)
+    pix.sprite(63, 18, LIGHTHOUSE, {"k": 8, "y": 14, "W": 15, "w": 7, "r": 4})
+    # The beam: a thin fan of light thinning out towards the left.
+    for k in range(1, 40):
+        x = 62 - k
+        for y in (19 - k // 10, 20 - k // 13):
+            if (k % 2 == 0 or k < 12) and pix.get(x, y) is None:
+                pix.set(x, y, 15 if k < 8 else 7 if k < 22 else 8)
+    # The sea: the swell in bands, the moon's path on it, a boat.
+    for y in range(35, 44):
+        for x in range(0, 80):
+            if pix.get(x, y) is not None:
+                continue
+            band = (x + 3 * y + (y % 3) * 5) % 9
+            if abs(x - 46) < 2 + (y - 35) // 2 and (x + y) % 2 == 0:
+                pix.set(x, y, 15 if y < 39 else 7)
+            elif band == 0:
+                pix.set(x, y, 9)
+            elif band in (1, 2) or y > 40:
+                pix.set(x, y, 1)
+    pix.sprite(18, 31, ["....#....", "....##...", "....###..", "#########", ".#######."],
+               {"#": 0})
+
+
+def scene_works(pix):
+    """Work & Bread: the mill with its two chimneys and its furnace lit, the
+    terrace where the shift goes home, one kitchen window lit for them."""
+    r = rng(6)
+    pix.rect(52, 27, 79, 43, 8)  # the mill, in soot-dark brick
+    pix.rect(52, 27, 79, 27, 7)
+    for wx in range(54, 79, 3):
+        for wy in (29, 32, 35):
+            pix.set(wx, wy, 14 if r.random() < 0.7 else 6)
+    for cx in (58, 72):
+        pix.rect(cx, 14, cx + 1, 27, 8)
+        pix.rect(cx, 14, cx + 1, 14, 7)
+        for k in range(1, 16):  # smoke leaning on the wind
+            sx = cx - k + int(1.2 * math.sin(k / 1.7))
+            if pix.get(sx, 13 - k // 3) is None:
+                pix.set(sx, 13 - k // 3, 7 if k < 5 else 8)
+    # The furnace door at the foot of the mill, glowing.
+    for y in range(37, 44):
+        for x in range(63, 69):
+            pix.set(x, y, 15 if y > 40 and 64 < x < 67 else 14 if y > 39 else 12 if y > 38 else 4)
+    # The terrace: a row of houses with chimney pots.
+    for i, x in enumerate(range(0, 52, 8)):
+        top = 34 + (i % 2)
+        for dy in range(0, 44 - top):
+            inset = max(0, 3 - dy)
+            pix.rect(x + inset, top + dy, x + 7 - inset, top + dy, 0)
+        pix.rect(x + 5, top - 2, x + 5, top + 1, 0)
+        lit = i == 4
+        for wx, wy in ((x + 2, top + 5), (x + 5, top + 5)):
+            pix.rect(wx, wy, wx + 1, wy + 1, 14 if lit else 6 if r.random() < 0.3 else 8)
+    # The bakery at the end, its door open at four in the morning.
+    pix.rect(34, 40, 35, 43, 12)
+    pix.set(35, 40, 14)
+
+
+# The weather vane's fox, running into the wind.
+VANE = [
+    "..................dd...",
+    "..................kd...",
+    ".................kkkk..",
+    "ww..............kkkkkkd",
+    "wkk....kkkkkkkkkkkk....",
+    ".kkkkkkkkkkkkkkkkk.....",
+    "..kkkkkkkkkkkkkkk......",
+    "....kk.k......k.kk.....",
+    "....k..k......k..k.....",
+]
+
+
+def scene_weather(pix):
+    """Weather: a storm coming over the barn, rain under the clouds, the
+    lightning, and the fox on the weather vane turning to meet it."""
+    r = rng(12)
+    # Clouds: a bank of grey lumps over the right of the sky.
+    for cx, cy, rad in ((48, 19, 4), (56, 17, 5), (64, 18, 6), (73, 17, 5), (79, 20, 4),
+                        (60, 22, 4), (70, 23, 4)):
+        pix.disc(cx, cy, rad, lambda x, y: 7 if y < cy - rad // 2 else 8, aspect=2)
+    for y in range(25, 43):  # rain, slanting with the wind
+        for x in range(44, 80):
+            if (x + y // 2) % 4 == 0 and r.random() < 0.5:
+                pix.set(x, y, 9 if r.random() < 0.3 else 1)
+    # The lightning: a fork from the cloud to the moor.
+    x = 66
+    for y in range(24, 41):
+        x += r.choice((-1, 0, 1))
+        pix.set(x, y, 15)
+        if y == 31:
+            for k in range(1, 5):
+                pix.set(x + k, y + k, 14)
+    ridge(pix, 40, 1.0, 12.0, 0.5, 0, 44)
+    # The barn and its vane.
+    bx = 12  # right of the title
+    for dy in range(0, 9):
+        inset = max(0, 6 - dy)
+        pix.rect(bx + 22 + inset, 35 + dy, bx + 40 - inset, 35 + dy, 4 if dy else 12)
+    pix.rect(bx + 29, 38, bx + 33, 43, 0)
+    pix.rect(bx + 30, 39, bx + 32, 43, 6)
+    pix.rect(bx + 31, 25, bx + 31, 35, 8)
+    pix.rect(bx + 27, 31, bx + 35, 31, 8)
+    pix.set(bx + 26, 31, 7)
+    pix.set(bx + 36, 31, 7)
+    pix.sprite(bx + 21, 16, VANE, {"k": 6, "w": 15, "d": 0})
+    pix.rect(bx + 20, 25, bx + 42, 25, 8)
+    pix.set(bx + 43, 25, 7)
+    pix.set(bx + 19, 24, 7)
+    pix.set(bx + 19, 26, 7)
 
 
 VOLUMES = {
     7: menu_qmr7,
-    8: lambda p: poem_volume(p, "I", "Kestrel [ASH/QM]", "magenta", "magenta", scene_kestrel),
-    9: lambda p: poem_volume(p, "II", "Soot [ASH]", "smoke", "plum", scene_soot, seed=2),
-    10: lambda p: poem_volume(p, "III", "Cinder [PKT]", "night", "violet", scene_cinder, seed=3),
-    11: lambda p: poem_volume(p, "IV", "Mothlight [QM]", "red", "red", scene_moth,
-                              scheme=(4, 12, 14), seed=4),
-    12: lambda p: poem_volume(p, "V", "Umber Fox [QM]", "magenta", "magenta", scene_fox, seed=5),
+    8: lambda p: poem_volume(p, "City Nights", "poems of the town after dark", "Kestrel",
+                             "magenta", "magenta", scene_city),
+    9: lambda p: poem_volume(p, "Sea & Shore", "poems of the coast and the tide", "Soot",
+                             "night", "violet", scene_sea, scheme=(8, 9, 15), seed=2),
+    10: lambda p: poem_volume(p, "Work & Bread", "poems of the shift and the kitchen", "Cinder",
+                              "red", "red", scene_works, scheme=(4, 12, 14), seed=3),
+    11: lambda p: poem_volume(p, "Love & Loss", "poems of love and of missing someone",
+                              "Mothlight", "plum", "plum", scene_moth, seed=4),
+    12: lambda p: poem_volume(p, "Weather", "poems of the sky in all its moods", "Umber Fox",
+                              "smoke", "ice", scene_weather, scheme=(8, 7, 15), seed=5),
     22: menu_qmr22,
 }

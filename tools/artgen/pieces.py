@@ -6,13 +6,18 @@ its slot in the volume's data file."""
 import math
 
 from art import FONT5, FONT7, Cells, Pix, gradient, ramp, rng
+from artists import credit, sauce_group
+from letters import (BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF, SHADOW,
+                     STARS, STENCIL, TECHNO, TINY, WIDE, cell_width, cell_word)
 
 MAX_ROWS = 24
 
 
-def sign(cells, y, text, colours=(8, 7, 15), x=None):
-    """The artist's tag, scene style: dim lower case, bright capitals and
-    a dark slash or bracket."""
+def sign(cells, y, artists, colours=(8, 7, 15), x=None):
+    """The artist's credit as the table gives it, scene style: dim
+    punctuation, bright capitals. Two artists are joined by " & "."""
+    names = artists.split(" & ")
+    text = " & ".join(names[:-1] + [credit(names[-1])]) if len(names) > 1 else credit(artists)
     if x is None:
         x = 80 - len(text) - 1
     dim, mid, hi = colours
@@ -24,7 +29,7 @@ def sign(cells, y, text, colours=(8, 7, 15), x=None):
 def centred(pix, text, y, colour, font=FONT7, wide=True, sy=2, sx=1, **kw):
     w = pix.text_width(text, font, wide, gap=kw.get("gap", 1), sx=sx)
     slant = kw.get("slant", 0)
-    lean = int((len(font["A"]) * sy - 1) / slant) if slant else 0
+    lean = int((len(next(iter(font.values()))) * sy - 1) / slant) if slant else 0
     x = (80 - w - lean) // 2
     pix.text(x, y, text, colour, font, wide, sy=sy, sx=sx, **kw)
     return x, w
@@ -39,16 +44,23 @@ def shade_band(cells, y, x0, x1, fg, seed, density=(176, 176, 177)):
 
 # ------------------------------------------------------------ menu 2
 def m2i1():
-    """Cinder/QM: QUILLMOOR leaning into the wind, ember colours."""
-    pix = Pix(11)
-    centred(pix, "QUILLMOOR", 1, gradient([14, 14, 14, 12, 12, 12, 12, 4, 4, 4, 4, 4, 4, 6]),
-            slant=3, shadow=8)
-    cells = Cells(11).from_pix(pix)
+    """Cinder: QUILLMOOR in heavy blocks with a double-line shadow, lit from
+    below like coals; sparks going up off it, ash settling under it."""
+    rows = 11
+    cells = Cells(rows)
     r = rng(21)
-    for _ in range(26):
-        x, y = r.randint(2, 79), r.randint(9, 10)
-        cells.put(x, y, r.choice([249, 249, ord("."), ord("'")]), r.choice([12, 4, 14, 6]))
-    sign(cells, 11, "cinder/QM", (4, 12, 14))
+    for _ in range(22):  # sparks over the name
+        cells.put(r.randint(3, 78), r.randint(1, 2), r.choice([249, 249, ord("."), ord("'")]),
+                  r.choice([12, 14, 4, 6]))
+    face = [14, 14, 12, 12, 4, 4]
+    x = (80 - cell_width("QUILLMOOR", SHADOW)) // 2 + 1
+    cell_word(cells, x, 3, "QUILLMOOR", SHADOW,
+              lambda row, ch: face[row] if ch in "█▄▀" else 6 if row < 4 else 8)
+    for cx in range(x, x + 74):
+        if r.random() < 0.55:
+            cells.put(cx, 10, r.choice([176, 176, 177]), r.choice([8, 8, 4]))
+    cells.text(x, 9, "issue six", 12)
+    sign(cells, 11, "Cinder", (4, 12, 14))
     return cells
 
 
@@ -56,52 +68,62 @@ def m2i2():
     """Halcyon: a great QM with a deep extruded shadow, sea colours."""
     pix = Pix(13)
     face = gradient(ramp([15, 11, 11, 3, 3, 9, 1], 21))
-    centred(pix, "QM", 1, face, sy=3, sx=2, gap=3,
+    centred(pix, "QM", 1, face, LOZENGE, wide=False, sy=3, sx=2, gap=3,
             extrude=[(3, 3, 1), (2, 2, 1), (1, 1, 9)])
     cells = Cells(13).from_pix(pix)
     cells.text(13, 6, "q u i l l", 3)
     cells.text(59, 6, "m o o r", 3)
     cells.text(14, 7, "issue six", 8)
-    sign(cells, 13, "halcyon", (1, 3, 11))
+    sign(cells, 13, "Halcyon", (1, 3, 11))
     return cells
 
 
 def m2i3():
-    """Mothlight: QUILLMOOR in lamplight, moths at the edges of the glow."""
+    """Mothlight: a round lower-case quillmoor, drawn in outline like a lamp's
+    filament, the moths at the edges of its glow."""
     rows = 14
     pix = Pix(rows)
     r = rng(33)
     for _ in range(14):
         x, y = r.randint(1, 78), r.randint(0, 2 * rows - 6)
-        pix.set(x, y, 7)
-        pix.set(x + 2, y, 7)
-        pix.set(x + 1, y + 1, 8)
-    centred(pix, "QUILLMOOR", 6, gradient([15, 15, 14, 14, 14, 14, 12, 12, 12, 4, 12, 4, 4, 4]),
-            shadow=8)
+        if abs(x - 40) > 30 or y < 4:
+            pix.set(x, y, 7)
+            pix.set(x + 2, y, 7)
+            pix.set(x + 1, y + 1, 8)
+    glow = gradient([15, 15, 14, 14, 14, 14, 14, 14, 14, 6, 6, 6, 6, 6, 6, 6, 6, 6])
+    centred(pix, "quillmoor", 4, 0, ROUND, wide=False, sy=2, sx=1, gap=3, outline=14)
+    for y in range(pix.h):  # the outline takes the glow's colour by height
+        for x in range(80):
+            if pix.get(x, y) == 14:
+                pix.set(x, y, glow(y, x))
     cells = Cells(rows).from_pix(pix)
     for x in range(6, 76):
         d = abs(x - 40)
-        if d < 34:
+        if d < 34 and cells.get(x, 12) is None:
             cells.put(x, 12, 223 if d < 26 else 176, 6 if d < 14 else 4)
     cells.ctext(13, "the lamp stays lit for whoever is still reading", 6)
-    sign(cells, 14, "mothlight", (4, 12, 14))
+    sign(cells, 14, "Mothlight", (4, 12, 14))
     return cells
 
 
 def m2i4():
-    """Vex [QM]: QUILL over MOOR, stacked, with an acid-green bevel."""
+    """Vex: QUILL over MOOR in square techno capitals, acid green, scan
+    lines through the faces and a grid between them."""
     rows = 18
     pix = Pix(rows)
-    face = gradient([15, 10, 10, 10, 10, 2, 10, 10, 2, 2, 2, 2, 2, 2])
-    xs, w = centred(pix, "QUILL", 1, face, shadow=8)
-    centred(pix, "MOOR", 17, face, shadow=8)
+
+    def face(py, px):
+        if py % 3 == 2:
+            return 2
+        return 15 if py < 3 else 10
+    centred(pix, "QUILL", 1, face, TECHNO, wide=False, sy=2, sx=3, gap=3, shadow=8)
+    centred(pix, "MOOR", 19, face, TECHNO, wide=False, sy=2, sx=3, gap=3, shadow=8)
     cells = Cells(rows).from_pix(pix)
-    for y in (9,):
-        for x in range(10, 71):
-            cells.put(x, y, "─" if x % 8 else "┼", 2 if abs(x - 40) > 12 else 10)
-    cells.text(7, 13, "six", 10)
-    cells.text(7, 14, "∙", 2)
-    sign(cells, 18, "Vex [QM]", (2, 10, 15))
+    for x in range(6, 76):
+        if cells.get(x, 9) is None:
+            cells.put(x, 9, "─" if x % 8 else "┼", 2 if abs(x - 40) > 12 else 10)
+    cells.text(6, 17, "issue six", 10)
+    sign(cells, 18, "Vex", (2, 10, 15))
     return cells
 
 
@@ -120,11 +142,12 @@ def candle(pix, x, base, h, flicker):
 
 
 def m2i5():
-    """Tallow Jack: a tall QUILLMOOR between candles, gold and wax."""
+    """Tallow Jack: QUILLMOOR in old-style serif capitals, gold and wax,
+    between two candles, like a bill for a night's reading."""
     rows = 19
     pix = Pix(rows)
-    face = gradient(ramp([15, 14, 14, 14, 6, 14, 12, 6, 6, 4], 21))
-    centred(pix, "QUILLMOOR", 4, face, sy=3, shadow=8)
+    face = gradient(ramp([15, 14, 14, 14, 6, 14, 12, 6, 6, 4], 27))
+    centred(pix, "QUILLMOOR", 4, face, SERIF, wide=False, sy=3, gap=0, shadow=8)
     cells = Cells(rows).from_pix(pix)
     glow = Pix(rows)
     candle(glow, 1, 33, 6, 1)
@@ -134,7 +157,7 @@ def m2i5():
         d = abs(x - 40.5)
         cells.put(x, 17, 196, 14 if d < 12 else 6 if d < 28 else 8)
     cells.ctext(18, "issue six ∙ poems, stories and pictures by candle-end", 6)
-    sign(cells, 19, "tallow jack", (8, 6, 14))
+    sign(cells, 19, "Tallow Jack", (8, 6, 14))
     return cells
 
 
@@ -153,7 +176,7 @@ def m2i6():
     for x in range(5, 77):
         if cells.get(x, 10) is None:
             cells.put(x, 10, 196, 1 if x % 3 else 5)
-    sign(cells, 17, "ordinal", (5, 13, 15))
+    sign(cells, 17, "Ordinal", (5, 13, 15))
     return cells
 
 
@@ -175,21 +198,28 @@ KESTREL_WING = [
 
 
 def m2i7():
-    """Kestrel: QUILLMOOR under a hovering bird, open-sky blues."""
+    """Kestrel: QUILLMOOR in bold italics swept back like wings, wind lines
+    trailing off them, under a hovering bird; open-sky blues."""
     rows = 16
     pix = Pix(rows)
     pix.sprite(25, 0, KESTREL_WING, {"w": 7, "d": 8, "b": 6, "k": 8})
-    face = gradient([15, 15, 11, 11, 9, 9, 9, 15, 11, 9, 1, 1, 1, 1])
-    centred(pix, "QUILLMOOR", 12, face, shadow=8)
+    face = gradient([15, 15, 11, 11, 11, 9, 9, 11, 9, 9, 1, 1, 1, 1])
+    x, w = centred(pix, "QUILLMOOR", 13, face, ITALIC, wide=False, sy=2, gap=2, slant=4,
+                   shadow=8)
+    for y, length in ((14, 9), (19, 6), (24, 11)):  # the wind off the letters
+        for k in range(length):
+            if k % 3 != 2:
+                pix.set(x - 3 - k, y, 9 if k < 4 else 1)
     cells = Cells(rows).from_pix(pix)
     cells.ctext(15, "high over the moor, holding still against the wind", 9)
-    sign(cells, 16, "kestrel", (1, 9, 15))
+    sign(cells, 16, "Kestrel", (1, 9, 15))
     return cells
 
 
 def m2i8():
-    """Lumen & Vex: the full-screen showpiece. The name in tall chrome over a
-    dusk sky in dithered bands, the moon rising behind the moor."""
+    """Lumen & Vex: the full-screen showpiece. The name in wide chrome
+    capitals over a dusk sky in dithered bands, the moon rising behind the
+    moor."""
     rows = 24
     cells = Cells(rows)
     chain = [(176, 1, 0), (177, 1, 0), (178, 1, 0), (32, 0, 1), (176, 5, 1), (177, 5, 1),
@@ -203,7 +233,7 @@ def m2i8():
         x, y = r.randint(0, 79), r.randint(0, 22)
         pix.set(x, y, r.choice([8, 8, 7, 15]))
     face = gradient(ramp([15, 15, 14, 14, 15, 13, 13, 13, 5, 15, 13, 5, 5, 1], 21))
-    centred(pix, "QUILLMOOR", 1, face, sy=3, shadow=8)
+    centred(pix, "QUILLMOOR", 1, face, WIDE, wide=False, sy=3, gap=1, shadow=8)
     pix.disc(58, 36, 7, lambda x, y: 7 if (x - 58) + (y - 36) > 5 else 15)
     for x in range(80):
         h = 36 + int(1.8 * math.sin(x / 7.0) + 1.2 * math.sin(x / 3.1 + 1))
@@ -215,48 +245,60 @@ def m2i8():
     cells.ctext(21, "∙  i s s u e   s i x  ∙", 13)
     cells.ctext(22, "an art and poetry magazine for the small hours", 5)
     cells.ctext(23, "read slowly ∙ pass it on", 8)
-    sign(cells, 24, "lumen & vex", (5, 13, 15))
+    sign(cells, 24, "Lumen & Vex", (5, 13, 15))
     return cells
 
 
 # ------------------------------------------------------------ menu 3
 def m3i1():
-    """Soot: QUILLMOOR in charcoal: dense at the top of each stroke, rubbed
-    thin towards the bottom, smudges under it."""
+    """Soot: QUILLMOOR in tall narrow capitals drawn with a burnt stick:
+    dense at the top of each stroke, rubbed thin towards the bottom,
+    smudges under it."""
     rows = 11
     cells = Cells(rows)
     mask = Pix(rows)
-    x0, w = centred(mask, "QUILLMOOR", 0, 1, sy=1)
-    shades = [(219, 15), (219, 7), (178, 7), (178, 7), (177, 7), (177, 8), (176, 8)]
+    x0, w = centred(mask, "QUILLMOOR", 0, 1, CONDENSED, wide=False, sy=1, sx=2, gap=3)
+    shades = [(219, 15), (219, 15), (219, 7), (178, 7), (178, 7), (177, 7), (177, 8), (176, 8)]
     r = rng(31)
-    for y in range(7):
+    for y in range(8):
         for x in range(80):
             if mask.get(x, y) is not None:
                 ch, fg = shades[y]
-                if y > 3 and r.random() < 0.15:
+                if y > 3 and r.random() < 0.2:
                     ch, fg = 176, 8
                 cells.put(x + 1, y + 2, ch, fg)
-    for y in (9, 10):
-        for x in range(x0 + 1, x0 + w + 1):
-            if r.random() < (0.35 if y == 9 else 0.15):
-                cells.put(x, y, 176, 8)
-    cells.put(1, 1, " ")
+    for x in range(x0 + 1, x0 + w + 1):
+        if r.random() < 0.25:
+            cells.put(x, 10, 176, 8)
     cells.text(x0 + 1, 1, "issue six", 8)
-    sign(cells, 11, "soot", (8, 7, 15))
+    sign(cells, 11, "Soot", (8, 7, 15))
     return cells
 
 
 def m3i2():
-    """Ferrous: QUILLMOOR in rusted iron, riveted rules."""
+    """Ferrous: QUILLMOOR cut as stencils out of rusted plate, a plate a
+    letter, riveted at the corners."""
     rows = 11
-    pix = Pix(rows)
-    centred(pix, "QUILLMOOR", 1, gradient([15, 7, 7, 7, 7, 6, 6, 6, 6, 6, 4, 4, 4, 4]),
-            shadow=4)
-    cells = Cells(rows).from_pix(pix)
-    for x in range(4, 78):
-        cells.put(x, 9, "o" if x % 10 == 2 else "═", 7 if x % 10 == 2 else 8)
+    cells = Cells(rows)
+    x = 3
+    r = rng(5)
+    for letter in "QUILLMOOR":
+        glyph = STENCIL[letter]
+        w = len(glyph[0])
+        for yy in range(9):
+            for xx in range(w + 2):
+                rust = r.random() < 0.18
+                cells.put(x + xx, 1 + yy, 177 if rust else 219, 4 if rust else 6 if yy < 6 else 4,
+                          6 if rust else 0)
+        for gy, line in enumerate(glyph):
+            for gx, bit in enumerate(line):
+                if bit == "#":
+                    cells.put(x + 1 + gx, 2 + gy, " ")
+        for cx, cy in ((x, 1), (x + w + 1, 1), (x, 9), (x + w + 1, 9)):
+            cells.put(cx, cy, "o", 7, 6)
+        x += w + 3
     cells.ctext(10, "issue six ∙ cast in iron, left out in the rain", 6)
-    sign(cells, 11, "ferrous", (8, 6, 7))
+    sign(cells, 11, "Ferrous", (8, 6, 7))
     return cells
 
 
@@ -264,26 +306,36 @@ def m3i3():
     """Marrowind: a small cold logo, frost at the foot of it."""
     rows = 10
     pix = Pix(rows)
-    x, w = centred(pix, "QM6", 1, gradient([15, 15, 11, 11, 11, 3, 3, 11, 3, 3, 3, 1, 1, 1]), gap=3,
-                   shadow=1)
+    x, w = centred(pix, "QM6", 1, gradient([15, 15, 11, 11, 11, 3, 3, 11, 3, 3, 3, 1, 1, 1]), FROST,
+                   gap=3, shadow=1)
     cells = Cells(rows).from_pix(pix)
     for cx in range(x - 2, x + w + 4):
         cells.put(cx, 9, 176 if cx % 3 else 177, 3)
     cells.text(x + w + 4, 4, "quillmoor", 11)
     cells.text(x + w + 4, 5, "issue six", 3)
-    sign(cells, 10, "marrowind", (1, 3, 11))
+    sign(cells, 10, "Marrowind", (1, 3, 11))
     return cells
 
 
 def m3i6():
-    """Halcyon: the smallest, for a small slot."""
+    """Halcyon: the smallest, for a small slot: a kingfisher on a reed over
+    the water, the name in little letters beside it."""
     rows = 5
     pix = Pix(rows)
-    x, w = centred(pix, "QM", 1, gradient([15, 11, 11, 3, 3]), FONT5, wide=True, sy=1)
+    bird = ["..bb....", ".bbwb...", "bbbbbbbb", ".oooob..", "..oobbb.", "...o..bb"]
+    pix.sprite(24, 1, bird, {"b": 11, "w": 15, "o": 6})
+    pix.rect(22, 7, 34, 7, 2)
+    x = 38
+    for ch in "quillmoor":
+        glyph = TINY[ch]
+        pix.sprite(x, 2, [line.replace("#", "c") for line in glyph], {"c": 11})
+        pix.sprite(x, 5, [line.replace("#", "c") for line in glyph[-1:]], {"c": 3})
+        x += len(glyph[0]) + 1
     cells = Cells(rows).from_pix(pix)
-    for cx in range(x - 3, x + w + 5):
-        cells.put(cx, 4, 196, 3)
-    sign(cells, 5, "halcyon", (3, 11, 11), x=37)
+    for cx in range(18, 64):
+        if cells.get(cx, 5) is None and cx < 36:
+            cells.put(cx, 5, "~" if cx % 3 else "-", 3 if cx % 2 else 1)
+    sign(cells, 5, "Halcyon", (3, 11, 11), x=38)
     return cells
 
 
@@ -297,11 +349,12 @@ def m3i4():
             if 18 < x < 72 and d in (0, 1):
                 cells.put(x, y, 176 if d else 177, 9 if y < 6 else 1)
     pix = Pix(rows)
-    centred(pix, "Q6", 2, gradient(ramp([15, 15, 9, 9, 1], 21)), sy=3, sx=2, gap=4, shadow=8)
+    centred(pix, "Q6", 1, gradient(ramp([15, 15, 9, 9, 1], 24)), NARROW, wide=False, sy=3, sx=2,
+            gap=5, shadow=8)
     cells.overlay(pix)
     cells.text(6, 10, "quillmoor", 9)
     cells.text(6, 11, "issue six", 1)
-    sign(cells, 12, "quiet ray", (1, 9, 15))
+    sign(cells, 12, "Quiet Ray", (1, 9, 15))
     return cells
 
 
@@ -311,7 +364,7 @@ def m3i5():
     rows = 15
     pix = Pix(rows)
     mask_pix = Pix(rows)
-    centred(mask_pix, "QUILL", 1, 1, sy=3, sx=2, gap=1)
+    centred(mask_pix, "QUILL", 1, 1, BLOWN, wide=False, sy=3, sx=2, gap=3)
     inside = lambda x, y: mask_pix.get(x, y) is not None  # noqa: E731
     for y in range(mask_pix.h):
         for x in range(80):
@@ -330,7 +383,7 @@ def m3i5():
     cells = Cells(rows).from_pix(pix)
     cells.ctext(13, "m   o   o   r", 11)
     cells.ctext(14, "clear as a wing held up to the lamp", 3)
-    sign(cells, 15, "glasswing", (3, 11, 15))
+    sign(cells, 15, "Glasswing", (3, 11, 15))
     return cells
 
 
@@ -339,7 +392,7 @@ def m3i7():
     rows = 15
     pix = Pix(rows)
     face = gradient(ramp([15, 14, 14, 6, 6, 12, 6, 4], 21))
-    x, w = centred(pix, "MOOR", 7, face, sy=3, sx=2, gap=2, shadow=8)
+    x, w = centred(pix, "MOOR", 7, face, FOXY, sy=3, sx=2, gap=2, shadow=8)
     ox = x + 18  # the first O
     for k in range(6):
         y = 6 - k
@@ -350,29 +403,41 @@ def m3i7():
             pix.set(ox + 14, y, 0)
     cells = Cells(rows).from_pix(pix)
     cells.ctext(15, "quillmoor ∙ issue six", 6)
-    sign(cells, 15, "umber fox", (6, 12, 14))
+    sign(cells, 15, "Umber Fox", (6, 12, 14))
     return cells
 
 
 def m3i8():
-    """Cobalt Sky: QUILLMOOR on a band of night sky."""
+    """Cobalt Sky: QUILLMOOR as constellations in the night sky, a star at
+    each corner of each letter and faint lines between them."""
     rows = 15
     cells = Cells(rows)
-    chain = [(176, 1, 0), (177, 1, 0), (178, 1, 0), (32, 0, 1), (32, 0, 1), (32, 0, 1),
-             (32, 0, 1), (32, 0, 1), (178, 1, 0), (177, 1, 0), (176, 1, 0)]
-    for i, step in enumerate(chain):
-        for x in range(1, 81):
-            cells.put(x, 2 + i, *step)
-    pix = Pix(rows)
+    for x in range(1, 81):
+        cells.put(x, 1, 176, 1)
+        cells.put(x, 13, 176, 1)
     r = rng(8)
-    for _ in range(30):
-        x, y = r.randint(0, 79), r.randint(4, 24)
-        pix.set(x, y, r.choice([9, 15, 7]))
-    centred(pix, "QUILLMOOR", 7, gradient([15, 15, 15, 11, 11, 11, 9, 15, 11, 9, 9, 9, 9, 1]),
-            outline=0)
-    cells.overlay(pix)
+    for _ in range(40):
+        cells.put(r.randint(1, 80), r.randint(2, 12), 249, r.choice([1, 1, 9]))
+    x0, top, sx, sy = 5.0, 2.5, 1.2, 1.6
+    for letter in "QUILLMOOR":
+        strokes = STARS[letter]
+        width = max(p[0] for stroke in strokes for p in stroke)
+        for stroke in strokes:
+            for (ax, ay), (bx, by) in zip(stroke, stroke[1:]):
+                # The line between two stars, in the character its slope wants.
+                dx, dy = (bx - ax) * sx, (by - ay) * sy
+                ch = "─" if abs(dy) < 0.3 * abs(dx) else "│" if abs(dx) < 0.3 * abs(dy) else \
+                    "\\" if dx * dy > 0 else "/"
+                steps = int(max(abs(dx), abs(dy))) * 2 + 1
+                for k in range(1, steps):
+                    t = k / steps
+                    cells.put(round(x0 + ax * sx + dx * t), round(top + ay * sy + dy * t), ch, 1 if
+                              ch in "─│" else 9)
+            for ax, ay in stroke:
+                cells.put(round(x0 + ax * sx), round(top + ay * sy), "*", 15)
+        x0 += width * sx + 2.6
     cells.ctext(14, "the sky over the issue, deep blue and wide awake", 9)
-    sign(cells, 15, "cobalt sky", (1, 9, 15))
+    sign(cells, 15, "Cobalt Sky", (1, 9, 15))
     return cells
 
 
@@ -398,7 +463,7 @@ def static_choir():
     centred(pix, "CHOIR", 17, scan)
     cells.overlay(pix)
     cells.ctext(17, "voices between the stations", 7)
-    sign(cells, 18, "umber fox", (8, 7, 15))
+    sign(cells, 18, "Umber Fox", (8, 7, 15))
     return cells
 
 
@@ -414,28 +479,28 @@ def backroom():
         cells.put(x, 1, 220, 6 if 20 < x < 60 else 8)
         cells.put(x, 11, 223, 6 if 20 < x < 60 else 8)
     cells.ctext(12, "quillmoor six ∙ the room at the back", 7)
-    sign(cells, 13, "Glasswing [QM]", (8, 6, 14))
+    sign(cells, 13, "Glasswing", (8, 6, 14))
     return cells
 
 
 PIECES = {
-    # path under content/volumes, maker, budget, title, artist, group
-    "QMR7/m2i1": (m2i1, 2138, "Quillmoor logo", "Cinder", "Quillmoor"),
-    "QMR7/m2i2": (m2i2, 2243, "QM", "Halcyon", ""),
-    "QMR7/m2i3": (m2i3, 3443, "Quillmoor in lamplight", "Mothlight", ""),
-    "QMR7/m2i4": (m2i4, 2915, "Quill over Moor", "Vex", "Quillmoor"),
-    "QMR7/m2i5": (m2i5, 5405, "Candle-end", "Tallow Jack", ""),
-    "QMR7/m2i6": (m2i6, 3747, "Issue Six", "Ordinal", ""),
-    "QMR7/m2i7": (m2i7, 3387, "Hover", "Kestrel", ""),
-    "QMR7/m2i8": (m2i8, 9508, "Dusk over Quillmoor", "Lumen & Vex", ""),
-    "QMR7/m3i1": (m3i1, 2564, "Smoke and ash", "Soot", ""),
-    "QMR7/m3i2": (m3i2, 1776, "Iron", "Ferrous", ""),
-    "QMR7/m3i3": (m3i3, 974, "QM6", "Marrowind", ""),
-    "QMR7/m3i4": (m3i4, 2070, "Q6", "Quiet Ray", ""),
-    "QMR7/m3i5": (m3i5, 3519, "Glass", "Glasswing", ""),
-    "QMR7/m3i6": (m3i6, 441, "qm", "Halcyon", ""),
-    "QMR7/m3i7": (m3i7, 2598, "Moor", "Umber Fox", ""),
-    "QMR7/m3i8": (m3i8, 4017, "Cobalt", "Cobalt Sky", ""),
-    "QMR12/m1i2": (static_choir, 1982, "Static Choir", "Umber Fox", "Quillmoor"),
-    "QMR22/m1i2": (backroom, 2500, "The Backroom", "Glasswing", "Quillmoor"),
+    # path under content/volumes: maker, budget, title, artist
+    "QMR7/m2i1": (m2i1, 2138, "Quillmoor logo", "Cinder"),
+    "QMR7/m2i2": (m2i2, 2243, "QM", "Halcyon"),
+    "QMR7/m2i3": (m2i3, 3443, "Quillmoor in lamplight", "Mothlight"),
+    "QMR7/m2i4": (m2i4, 2915, "Quill over Moor", "Vex"),
+    "QMR7/m2i5": (m2i5, 5405, "Candle-end", "Tallow Jack"),
+    "QMR7/m2i6": (m2i6, 3747, "Issue Six", "Ordinal"),
+    "QMR7/m2i7": (m2i7, 3387, "Hover", "Kestrel"),
+    "QMR7/m2i8": (m2i8, 9508, "Dusk over Quillmoor", "Lumen & Vex"),
+    "QMR7/m3i1": (m3i1, 2564, "Smoke and ash", "Soot"),
+    "QMR7/m3i2": (m3i2, 1776, "Iron", "Ferrous"),
+    "QMR7/m3i3": (m3i3, 974, "QM6", "Marrowind"),
+    "QMR7/m3i4": (m3i4, 2070, "Q6", "Quiet Ray"),
+    "QMR7/m3i5": (m3i5, 3519, "Glass", "Glasswing"),
+    "QMR7/m3i6": (m3i6, 441, "qm", "Halcyon"),
+    "QMR7/m3i7": (m3i7, 2598, "Moor", "Umber Fox"),
+    "QMR7/m3i8": (m3i8, 4017, "Cobalt", "Cobalt Sky"),
+    "QMR12/m1i2": (static_choir, 1982, "Static Choir", "Umber Fox"),
+    "QMR22/m1i2": (backroom, 2500, "The Backroom", "Glasswing"),
 }

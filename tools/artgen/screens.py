@@ -5,6 +5,7 @@ labels, blank areas) are where the programs write."""
 import math
 
 from art import (FONT5, FONT7, Cells, Pix, gradient, rng, write)
+from artists import credit, sauce_group
 
 MAG_FACE = [15, 13, 13, 13, 13, 13, 5, 15, 13, 13, 5, 5, 5, 5]
 
@@ -55,8 +56,10 @@ def launcher(path):
         cells.put(x2 - len(left) - 1 + i, 11, ch, shade[i])
         cells.put(x2 + w2 + len(left) + 1 - i, 11, ch, shade[i])
     cells.ctext(9, "an art & poetry magazine of the small hours", 5)
-    cells.text(70, 13, "ordinal/", 8)
-    cells.text(78, 13, "qm", 5)
+    mark = credit("Ordinal")
+    name, _, groups = mark.partition(" ")
+    cells.text(80 - len(mark), 13, name, 8)
+    cells.text(80 - len(groups), 13, groups, 5)
     rule(cells, 14, 1, 80, "─", [8, 8, 5, 5, 13, 13, 15])
     rule(cells, 22, 1, 80, "─", [8, 8, 5, 5, 13, 13, 15])
     for n in range(1, 8):
@@ -67,7 +70,7 @@ def launcher(path):
                           ("Esc", 15), (" quits.", 7)])
     keys_line(cells, 24, [("Each section holds a different set of poems.", 5)])
     rule(cells, 25, 1, 79, "─", [8, 8, 8, 5])
-    return write(path, cells, "Quillmoor Six: launcher", "Ordinal", "Quillmoor", exact_blanks=True,
+    return write(path, cells, "Quillmoor Six: launcher", "Ordinal", sauce_group("Ordinal"), exact_blanks=True,
                  check=False)
 
 
@@ -121,7 +124,7 @@ def closer(path):
         if ch != " ":
             cells.put(x + i, 20, ch, ramp[i * len(ramp) // len(name)])
     keys_line(cells, 23, [("∙ ", 8), ("∙ ", 5), ("press any key", 13), (" ∙", 5), (" ∙", 8)])
-    return write(path, cells, "Quillmoor Six: closing", "Mothlight", "Quillmoor",
+    return write(path, cells, "Quillmoor Six: closing", "Mothlight", sauce_group("Mothlight"),
                  exact_blanks=True, check=False)
 
 
@@ -169,5 +172,5 @@ def frame(path):
     on(55, "DOWN", 15)
     on(60, "scroll", 7)
     on(74, "∙∙∙", 13)
-    return write(path, cells, "Quillmoor Six: reader frame", "Glasswing", "Quillmoor",
+    return write(path, cells, "Quillmoor Six: reader frame", "Glasswing", sauce_group("Glasswing"),
                  exact_blanks=True, check=False)

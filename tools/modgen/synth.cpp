@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 
@@ -46,7 +47,10 @@ struct Oscillator {
       case Wave::Square:
       case Wave::Pulse: {
         const double w = layer.wave == Wave::Square ? 0.5 : std::clamp(layer.width, 0.05, 0.95);
-        v = (phase < w ? 1 : -1) + blep(phase, dt) - blep(std::fmod(phase + 1 - w, 1.0), dt);
+        // Less than half high, a pulse sits below zero by 1 - 2w: taken out,
+        // so the wave swings about the centre like the others.
+        v = (phase < w ? 1 : -1) + blep(phase, dt) - blep(std::fmod(phase + 1 - w, 1.0), dt) -
+            (2 * w - 1);
         break;
       }
       case Wave::Noise:
@@ -80,6 +84,27 @@ struct Filter {
     high = x - k * v1 - v2;
   }
 };
+
+// Takes out what offset is left (a filter's start, an envelope over a
+// lopsided wave, a loop that holds no whole number of cycles): the part that
+// repeats is centred on its own, and what comes before it on its own, so both
+// the note's start and its sustain swing about zero.
+void centre_span(std::vector<double>& out, std::size_t from, std::size_t count) {
+  if (count == 0) return;
+  double sum = 0;
+  for (std::size_t i = from; i < from + count; ++i) sum += out[i];
+  const double offset = sum / static_cast<double>(count);
+  for (std::size_t i = from; i < from + count; ++i) out[i] -= offset;
+}
+
+void centre(std::vector<double>& out, std::size_t loop_start, std::size_t loop_length) {
+  if (loop_length == 0) {
+    centre_span(out, 0, out.size());
+    return;
+  }
+  centre_span(out, 0, loop_start);
+  centre_span(out, loop_start, loop_length);
+}
 
 }  // namespace
 
@@ -144,6 +169,7 @@ Sample synthesize(const Recipe& r) {
     const std::size_t tail = std::min<std::size_t>(out.size(), r.rate * 0.005);
     for (std::size_t i = 0; i < tail; ++i) out[out.size() - 1 - i] *= static_cast<double>(i) / tail;
   }
+  centre(out, s.loop_start, s.loop_length);
   double peak = 1e-9;
   for (double v : out) peak = std::max(peak, std::abs(v));
   s.data.resize(out.size());
@@ -151,7 +177,28 @@ Sample synthesize(const Recipe& r) {
     s.data[i] = static_cast<int8_t>(std::lround(out[i] / peak * 124));
   // After a one-shot the player repeats its first word: it must be silence.
   if (s.loop_length == 0) s.data[0] = s.data[1] = 0;
+  refuse_off_centre(s);
   return s;
+}
+
+double sample_mean(const Sample& s, std::size_t from, std::size_t count) {
+  double sum = 0;
+  for (std::size_t i = from; i < from + count; ++i) sum += s.data[i];
+  return count ? sum / static_cast<double>(count) : 0;
+}
+
+void refuse_off_centre(const Sample& s) {
+  const double whole = sample_mean(s, 0, s.data.size());
+  const double loop = sample_mean(s, s.loop_start, s.loop_length);
+  for (const double m : {whole, loop}) {
+    if (std::abs(m) > kMaxOffCentre) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%+.1f", m);
+      throw std::invalid_argument("instrument '" + s.name + "' is off centre: its " +
+                                  (m == whole ? "mean" : "loop's mean") + " is " + text +
+                                  " of 128");
+    }
+  }
 }
 
 }  // namespace modgen

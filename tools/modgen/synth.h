@@ -48,7 +48,19 @@ struct Recipe {
 };
 
 // Renders the recipe; throws std::invalid_argument for one that makes no
-// sample (no layers, a loop outside it, longer than a MOD sample can be).
+// sample (no layers, a loop outside it, longer than a MOD sample can be) or
+// one that comes out off centre.
 Sample synthesize(const Recipe& recipe);
+
+// How far from zero a sample's mean may sit, as a whole and over its loop, on
+// the 8-bit scale of -128..127. An offset plays as a step at every note's
+// start and end.
+inline constexpr double kMaxOffCentre = 1.0;
+
+// The mean of `count` bytes of the sample from `from`.
+double sample_mean(const Sample& s, std::size_t from, std::size_t count);
+
+// Throws std::invalid_argument, naming the instrument, for a sample off centre.
+void refuse_off_centre(const Sample& s);
 
 }  // namespace modgen

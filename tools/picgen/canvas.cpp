@@ -2,17 +2,17 @@
 
 namespace picgen {
 
-std::vector<float> Ridge(int n, float roughness, uint64_t seed) {
+std::vector<float> midpoint_ridge(int n, float roughness, uint64_t seed) {
   int size = 1;
   while (size + 1 < n) size *= 2;
   std::vector<float> h(static_cast<size_t>(size) + 1, 0.5f);
   Rng rng(seed);
-  h[0] = rng.Uniform();
-  h[size] = rng.Uniform();
+  h[0] = rng.uniform();
+  h[size] = rng.uniform();
   float amp = 0.5f;
   for (int step = size; step > 1; step /= 2) {
     for (int i = step / 2; i < size; i += step) {
-      h[i] = (h[i - step / 2] + h[i + step / 2]) / 2 + rng.Range(-amp, amp);
+      h[i] = (h[i - step / 2] + h[i + step / 2]) / 2 + rng.range(-amp, amp);
     }
     amp *= roughness;
   }

@@ -1,4 +1,4 @@
-// The mathematical pictures: a Mandelbrot, a plasma and a garden of Julia sets.
+// The mathematical picture: a garden of Julia sets.
 #include <complex>
 
 #include "tools/picgen/pictures.h"
@@ -7,7 +7,7 @@ namespace picgen {
 namespace {
 
 // Escape time with the fractional part that keeps the bands smooth; -1 inside the set.
-float SmoothEscape(double zr, double zi, double cr, double ci, int limit) {
+float smooth_escape(double zr, double zi, double cr, double ci, int limit) {
   for (int n = 0; n < limit; ++n) {
     double rr = zr * zr, ii = zi * zi;
     if (rr + ii > 256.0) {
@@ -22,72 +22,16 @@ float SmoothEscape(double zr, double zi, double cr, double ci, int limit) {
 
 }  // namespace
 
-Canvas DrawMandelbrot(int w, int h) {
+Canvas draw_julia_garden(int w, int h) {
   Canvas c(w, h);
-  // Seahorse valley, between the main cardioid and the period-2 bulb.
-  const double cx = -0.743643887037151, cy = 0.131825904205330, span = 0.0032;
-  const Gradient palette({{0.00f, Hex(0x000764)},
-                          {0.16f, Hex(0x206bcb)},
-                          {0.42f, Hex(0xedffff)},
-                          {0.6425f, Hex(0xffaa00)},
-                          {0.8575f, Hex(0x300200)},
-                          {1.00f, Hex(0x000764)}});
-  const double step = span / w;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      Rgb sum;
-      for (int s = 0; s < 4; ++s) {
-        double px = cx + (x + 0.25 + 0.5 * (s & 1) - w / 2.0) * step;
-        double py = cy - (y + 0.25 + 0.5 * (s >> 1) - h / 2.0) * step;
-        float v = SmoothEscape(0, 0, px, py, 2400);
-        if (v < 0) continue;  // the set itself stays black
-        float t = std::fmod(std::sqrt(v) * 0.19f + 0.3f, 1.f);
-        sum = sum + palette.At(t);
-      }
-      c.at(x, y) = sum * 0.25f;
-    }
-  }
-  return c;
-}
-
-Canvas DrawPlasma(int w, int h) {
-  Canvas c(w, h);
-  // A cycle of colours as a palette-rotating plasma would run through: night blue, violet,
-  // rose, amber, cream, sea green, and back.
-  const Gradient cycle({{0.f, Hex(0x0a0830)},
-                        {0.16f, Hex(0x4a1a8a)},
-                        {0.32f, Hex(0xd0409a)},
-                        {0.46f, Hex(0xffa050)},
-                        {0.56f, Hex(0xfff2c0)},
-                        {0.7f, Hex(0x3cc0b8)},
-                        {0.85f, Hex(0x104a78)},
-                        {1.f, Hex(0x0a0830)}});
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float fx = x / static_cast<float>(w), fy = y / static_cast<float>(h);
-      float v = std::sin(fx * 9.1f + 1.3f) + std::sin(fy * 7.3f + std::sin(fx * 3.7f) * 1.8f) +
-                std::sin((fx + fy) * 6.2f + 0.4f) +
-                std::sin(std::hypot(fx - 0.62f, fy - 0.38f) * 17.f) +
-                std::sin(std::hypot(fx - 0.18f, fy - 0.81f) * 11.f) * 0.8f;
-      float t = v * 0.23f + 2.f;
-      Rgb col = cycle.At(t - std::floor(t));
-      float vignette = 1.f - 0.35f * (std::pow(fx - 0.5f, 2.f) + std::pow(fy - 0.5f, 2.f)) * 2.f;
-      c.at(x, y) = col * vignette;
-    }
-  }
-  return c;
-}
-
-Canvas DrawJuliaGarden(int w, int h) {
-  Canvas c(w, h);
-  const float shape = PixelShape(w, h);
+  const float shape = pixel_shape(w, h);
   // Dusk over a garden bed: deep teal above, dark moss below.
-  const Gradient sky({{0.f, Hex(0x06121e)}, {0.55f, Hex(0x14384a)}, {1.f, Hex(0x234a3a)}});
+  const Gradient sky({{0.f, hex(0x06121e)}, {0.55f, hex(0x14384a)}, {1.f, hex(0x234a3a)}});
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       float t = y / static_cast<float>(h);
-      Rgb col = sky.At(t);
-      col = col + Hex(0x302040) * (0.35f * Fbm(x * shape / 40.f, y / 25.f, 4, 7u));
+      Rgb col = sky.at(t);
+      col = col + hex(0x302040) * (0.35f * fbm(x * shape / 40.f, y / 25.f, 4, 7u));
       c.at(x, y) = col;
     }
   }
@@ -97,48 +41,48 @@ Canvas DrawJuliaGarden(int w, int h) {
     Rgb petal, heart;
   };
   const Flower flowers[] = {
-      {62, 70, 34, -0.123, 0.745, Hex(0xe0509a), Hex(0xffe070)},
-      {140, 46, 30, -0.8, 0.156, Hex(0x9060f0), Hex(0xfff0b0)},
-      {208, 86, 36, 0.285, 0.01, Hex(0xf07040), Hex(0xfff090)},
-      {118, 118, 24, -0.391, -0.587, Hex(0x50b0f0), Hex(0xf0fff0)},
-      {176, 140, 20, -0.7269, 0.1889, Hex(0xf0a0d0), Hex(0xffffff)},
-      {30, 140, 18, 0.355, 0.355, Hex(0xd0e050), Hex(0xffffff)},
+      {62, 70, 34, -0.123, 0.745, hex(0xe0509a), hex(0xffe070)},
+      {140, 46, 30, -0.8, 0.156, hex(0x9060f0), hex(0xfff0b0)},
+      {208, 86, 36, 0.285, 0.01, hex(0xf07040), hex(0xfff090)},
+      {118, 118, 24, -0.391, -0.587, hex(0x50b0f0), hex(0xf0fff0)},
+      {176, 140, 20, -0.7269, 0.1889, hex(0xf0a0d0), hex(0xffffff)},
+      {30, 140, 18, 0.355, 0.355, hex(0xd0e050), hex(0xffffff)},
   };
   Rng rng(16);
   const float right = w * shape;
   // Stems first, as slow curves down to the ground, with a leaf or two.
   for (const Flower& f : flowers) {
-    float sway = rng.Range(-18, 18);
+    float sway = rng.range(-18, 18);
     for (float t = 0; t <= 1; t += 0.002f) {
       float sy = f.y + f.r * 0.6f + t * (h - f.y);
       float sx = f.x + sway * std::sin(t * 3.1f) * t;
       for (int d = -1; d <= 1; ++d) {
-        c.Blend(static_cast<int>(sx / shape) + d, static_cast<int>(sy), Hex(0x2f7a3a),
+        c.blend(static_cast<int>(sx / shape) + d, static_cast<int>(sy), hex(0x2f7a3a),
                 d == 0 ? 1.f : 0.5f);
       }
     }
     // A leaf on each side, as filled blades curving up from the stem.
     for (int side = -1; side <= 1; side += 2) {
-      float t0 = rng.Range(0.35f, 0.6f);
+      float t0 = rng.range(0.35f, 0.6f);
       float bx = f.x + sway * std::sin(t0 * 3.1f) * t0, by = f.y + f.r * 0.6f + t0 * (h - f.y);
-      float len = rng.Range(16, 26);
+      float len = rng.range(16, 26);
       for (float u = 0; u <= 1; u += 0.01f) {
         float half = std::sin(u * 3.1416f) * len * 0.18f;
         float lx = bx + side * u * len, ly = by - u * u * len * 0.6f;
         for (float v = -half; v <= half; v += 0.4f) {
-          Rgb col = Mix(Hex(0x5cb04c), Hex(0x2a6a2e), Clamp01(v / (half + 0.01f) * 0.5f + 0.5f));
-          if (std::fabs(v) < 0.4f) col = Hex(0x8ad070);  // the midrib
-          c.Blend(static_cast<int>(lx / shape), static_cast<int>(ly + v), col, 1);
+          Rgb col = mix(hex(0x5cb04c), hex(0x2a6a2e), clamp01(v / (half + 0.01f) * 0.5f + 0.5f));
+          if (std::fabs(v) < 0.4f) col = hex(0x8ad070);  // the midrib
+          c.blend(static_cast<int>(lx / shape), static_cast<int>(ly + v), col, 1);
         }
       }
     }
   }
   // Grass along the bottom.
   for (int i = 0; i < 700; ++i) {
-    float gx = rng.Range(0, right), len = rng.Range(6, 26), lean = rng.Range(-0.4f, 0.4f);
-    Rgb col = Mix(Hex(0x1d5a2c), Hex(0x6fbf50), rng.Uniform());
+    float gx = rng.range(0, right), len = rng.range(6, 26), lean = rng.range(-0.4f, 0.4f);
+    Rgb col = mix(hex(0x1d5a2c), hex(0x6fbf50), rng.uniform());
     for (float k = 0; k < len; k += 0.5f) {
-      c.Blend(static_cast<int>((gx + lean * k * k / len) / shape), h - 1 - static_cast<int>(k), col,
+      c.blend(static_cast<int>((gx + lean * k * k / len) / shape), h - 1 - static_cast<int>(k), col,
               0.9f - 0.5f * k / len);
     }
   }
@@ -149,7 +93,7 @@ Canvas DrawJuliaGarden(int w, int h) {
     for (int y = static_cast<int>(f.y - 2 * f.r); y <= f.y + 2 * f.r; ++y) {
       for (int x = static_cast<int>((f.x - 2 * f.r) / shape); x <= (f.x + 2 * f.r) / shape; ++x) {
         float d = std::hypot(x * shape - f.x, y - f.y);
-        c.Blend(x, y, f.petal, 0.22f * std::exp(-d / (f.r * 0.45f)));
+        c.blend(x, y, f.petal, 0.22f * std::exp(-d / (f.r * 0.45f)));
       }
     }
     int x0 = static_cast<int>((f.x - f.r) / shape) - 1,
@@ -163,31 +107,31 @@ Canvas DrawJuliaGarden(int w, int h) {
           float dx = (x + 0.25f + 0.5f * (s & 1)) * shape - f.x;
           float dy = y + 0.25f + 0.5f * (s >> 1) - f.y;
           double zr = dx / f.r * 1.6, zi = dy / f.r * 1.6;
-          float v = SmoothEscape(zr, zi, f.cr, f.ci, 300);
+          float v = smooth_escape(zr, zi, f.cr, f.ci, 300);
           float a;
           Rgb k;
           if (v < 0) {
             a = 1;
             k = f.heart * (0.85f + 0.15f * static_cast<float>(std::cos(zr * 9) * std::sin(zi * 9)));
           } else {
-            a = Smooth(2.f, 9.f, v);
+            a = smooth(2.f, 9.f, v);
             float band = 0.5f + 0.5f * std::sin(v * 0.9f);
-            k = Mix(f.petal * 0.55f, Mix(f.petal, Hex(0xffffff), 0.35f), band);
+            k = mix(f.petal * 0.55f, mix(f.petal, hex(0xffffff), 0.35f), band);
           }
           col = col + k * a;
           acc += a;
         }
-        if (acc > 0) c.Blend(x, y, col * (1.f / acc), acc / 4.f);
+        if (acc > 0) c.blend(x, y, col * (1.f / acc), acc / 4.f);
       }
     }
   }
   // Fireflies.
   for (int i = 0; i < 40; ++i) {
-    float fx = rng.Range(0, w), fy = rng.Range(10, h * 0.8f);
+    float fx = rng.range(0, w), fy = rng.range(10, h * 0.8f);
     for (int dy = -2; dy <= 2; ++dy) {
       for (int dx = -2; dx <= 2; ++dx) {
         float d = std::hypot(dx * shape, static_cast<float>(dy));
-        c.Blend(static_cast<int>(fx) + dx, static_cast<int>(fy) + dy, Hex(0xe8ff90),
+        c.blend(static_cast<int>(fx) + dx, static_cast<int>(fy) + dy, hex(0xe8ff90),
                 std::max(0.f, 0.9f - d * 0.45f));
       }
     }

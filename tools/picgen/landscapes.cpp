@@ -1,4 +1,4 @@
-// The landscapes: mountains over a lake at dusk, the ember coast, rolling hills.
+// The landscapes: mountains over a lake at dusk, the ember coast.
 #include <tuple>
 
 #include "tools/picgen/pictures.h"
@@ -7,55 +7,55 @@ namespace picgen {
 namespace {
 
 // A pine as a silhouette: a trunk and stacked tiers narrowing to the top.
-void Pine(Canvas& c, float x, float base, float height, float shape, Rgb col) {
+void pine(Canvas& c, float x, float base, float height, float shape, Rgb col) {
   for (int y = static_cast<int>(base - height); y <= base; ++y) {
     float t = (y - (base - height)) / height;  // 0 at the tip
     float tier = std::fmod(t * 5.f, 1.f);
     float half = (0.08f + 0.26f * t) * height * (0.6f + 0.4f * tier);
     if (t > 0.9f) half = height * 0.03f + 1;
     for (int px = static_cast<int>((x - half) / shape); px <= (x + half) / shape; ++px) {
-      c.Blend(px, y, col, 1);
+      c.blend(px, y, col, 1);
     }
   }
 }
 
 }  // namespace
 
-Canvas DrawDuskLake(int w, int h) {
+Canvas draw_dusk_lake(int w, int h) {
   Canvas c(w, h);
   const int horizon = 300;
-  const Gradient sky({{0.f, Hex(0x100a2a)},
-                      {0.38f, Hex(0x3a1f52)},
-                      {0.64f, Hex(0x9a3c5c)},
-                      {0.86f, Hex(0xf0864a)},
-                      {1.f, Hex(0xffd68e)}});
+  const Gradient sky({{0.f, hex(0x100a2a)},
+                      {0.38f, hex(0x3a1f52)},
+                      {0.64f, hex(0x9a3c5c)},
+                      {0.86f, hex(0xf0864a)},
+                      {1.f, hex(0xffd68e)}});
   const float sun_x = 388, sun_y = horizon - 52, sun_r = 20;
   Rng rng(15);
   for (int y = 0; y < horizon; ++y) {
     for (int x = 0; x < w; ++x) {
       float t = y / static_cast<float>(horizon);
-      Rgb col = sky.At(t);
+      Rgb col = sky.at(t);
       float d = std::hypot(x - sun_x, (y - sun_y) * 1.4f);
-      col = col + Hex(0xffa050) * (0.55f * std::exp(-d / 90.f));
+      col = col + hex(0xffa050) * (0.55f * std::exp(-d / 90.f));
       // Long thin clouds, lit from below by the sun.
-      float cloud = Smooth(0.56f, 0.72f, Fbm(x / 220.f, y / 11.f, 5, 31u)) * Smooth(40, 140, y) *
-                    (1 - Smooth(230, 280, y));
-      Rgb lit = Mix(Hex(0x5a2c50), Hex(0xffa878), Clamp01(1.2f - d / 300.f) * (0.4f + 0.6f * t));
-      col = Mix(col, lit, cloud * 0.85f);
+      float cloud = smooth(0.56f, 0.72f, fbm(x / 220.f, y / 11.f, 5, 31u)) * smooth(40, 140, y) *
+                    (1 - smooth(230, 280, y));
+      Rgb lit = mix(hex(0x5a2c50), hex(0xffa878), clamp01(1.2f - d / 300.f) * (0.4f + 0.6f * t));
+      col = mix(col, lit, cloud * 0.85f);
       c.at(x, y) = col;
     }
   }
   for (int i = 0; i < 260; ++i) {
-    int x = static_cast<int>(rng.Range(0, w)), y = static_cast<int>(rng.Range(0, horizon * 0.5f));
+    int x = static_cast<int>(rng.range(0, w)), y = static_cast<int>(rng.range(0, horizon * 0.5f));
     float fade = 1 - y / (horizon * 0.5f);
-    c.Blend(x, y, Hex(0xfff4e0), fade * rng.Range(0.3f, 1.f));
+    c.blend(x, y, hex(0xfff4e0), fade * rng.range(0.3f, 1.f));
   }
   for (int y = static_cast<int>(sun_y - sun_r); y <= sun_y + sun_r; ++y) {
     for (int x = static_cast<int>(sun_x - sun_r); x <= sun_x + sun_r; ++x) {
       float d = std::hypot(x - sun_x, static_cast<float>(y) - sun_y);
       if (d < sun_r)
-        c.Blend(x, y, Mix(Hex(0xfff6d0), Hex(0xffc070), (y - (sun_y - sun_r)) / (2 * sun_r)),
-                Smooth(sun_r, sun_r - 1.5f, d));
+        c.blend(x, y, mix(hex(0xfff6d0), hex(0xffc070), (y - (sun_y - sun_r)) / (2 * sun_r)),
+                smooth(sun_r, sun_r - 1.5f, d));
     }
   }
 
@@ -67,82 +67,82 @@ Canvas DrawDuskLake(int w, int h) {
     uint64_t seed;
   };
   const Range ranges[] = {
-      {40, 150, 0.58f, Hex(0x4e3262), 0.3f, 151},
-      {20, 110, 0.55f, Hex(0x34224a), 0.22f, 152},
-      {6, 70, 0.6f, Hex(0x24183a), 0.2f, 153},
-      {0, 26, 0.5f, Hex(0x120b1c), 0.05f, 154},
+      {40, 150, 0.58f, hex(0x4e3262), 0.3f, 151},
+      {20, 110, 0.55f, hex(0x34224a), 0.22f, 152},
+      {6, 70, 0.6f, hex(0x24183a), 0.2f, 153},
+      {0, 26, 0.5f, hex(0x120b1c), 0.05f, 154},
   };
   for (const Range& r : ranges) {
-    std::vector<float> ridge = Ridge(w, r.rough, r.seed);
+    std::vector<float> ridge = midpoint_ridge(w, r.rough, r.seed);
     for (int x = 0; x < w; ++x) {
       float top = horizon - (r.base + r.amp * ridge[x]);
       // Near the sun the crests and faces take its light, the farther ranges the most.
-      float warm = Clamp01(1.2f - std::fabs(x - sun_x) / 300.f) * (0.3f + r.haze * 1.4f);
+      float warm = clamp01(1.2f - std::fabs(x - sun_x) / 300.f) * (0.3f + r.haze * 1.4f);
       for (int y = static_cast<int>(top); y < horizon; ++y) {
         if (y < 0) continue;
         float depth = (y - top) / std::max(1.f, horizon - top);
-        float rock = Fbm(x / 10.f, y / 16.f, 4, static_cast<uint32_t>(r.seed));
+        float rock = fbm(x / 10.f, y / 16.f, 4, static_cast<uint32_t>(r.seed));
         Rgb col = r.col * (0.8f + 0.4f * rock);
-        col = col + Hex(0xc86048) * (warm * (0.1f + 0.35f * std::exp(-(y - top) / 3.f)));
+        col = col + hex(0xc86048) * (warm * (0.1f + 0.35f * std::exp(-(y - top) / 3.f)));
         // Mist lies low over the water.
-        col = Mix(col, Hex(0xa86a78), r.haze * Smooth(0.3f, 1.f, depth));
+        col = mix(col, hex(0xa86a78), r.haze * smooth(0.3f, 1.f, depth));
         c.at(x, y) = col;
       }
     }
   }
   for (int i = 0; i < 70; ++i) {
-    float x = rng.Range(0, w);
+    float x = rng.range(0, w);
     if (std::fabs(x - sun_x) < 70) continue;
-    Pine(c, x, horizon + 1, rng.Range(12, 38), 1, Hex(0x0a0610));
+    pine(c, x, horizon + 1, rng.range(12, 38), 1, hex(0x0a0610));
   }
 
   // The lake: the scene above, mirrored and broken by ripples, darker and bluer.
   for (int y = horizon; y < h; ++y) {
     float dy = static_cast<float>(y - horizon);
     for (int x = 0; x < w; ++x) {
-      float wave = std::sin(y * 0.9f + Fbm(x / 40.f, y / 4.f, 3, 77u) * 9.f);
+      float wave = std::sin(y * 0.9f + fbm(x / 40.f, y / 4.f, 3, 77u) * 9.f);
       float off = wave * (0.6f + dy * 0.035f);
       float sy = horizon - dy * 1.02f - 1 + wave * dy * 0.02f;
-      Rgb col = c.Sample(x + off, sy);
-      col = Mix(col * 0.72f, Hex(0x1a2040), 0.22f + 0.3f * Smooth(0, 180, dy));
+      Rgb col = c.sample(x + off, sy);
+      col = mix(col * 0.72f, hex(0x1a2040), 0.22f + 0.3f * smooth(0, 180, dy));
       // Glitter on the sun's path.
       float path = std::exp(-std::pow((x - sun_x) / (14.f + dy * 0.5f), 2.f));
-      float glint = Smooth(0.62f, 0.8f, Fbm(x / 9.f, y / 1.5f, 3, 78u));
-      col = col + Hex(0xffc27a) * (path * glint * 0.9f);
+      float glint = smooth(0.62f, 0.8f, fbm(x / 9.f, y / 1.5f, 3, 78u));
+      col = col + hex(0xffc27a) * (path * glint * 0.9f);
       c.at(x, y) = col;
     }
   }
   // Reeds on the near shore.
   for (int i = 0; i < 220; ++i) {
-    float x = i < 150 ? rng.Range(0, 170) : rng.Range(540, w);
-    float len = rng.Range(14, 60), lean = rng.Range(-8, 8);
+    float x = i < 150 ? rng.range(0, 170) : rng.range(540, w);
+    float len = rng.range(14, 60), lean = rng.range(-8, 8);
     for (float k = 0; k < len; k += 0.5f) {
       float t = k / len;
-      c.Blend(static_cast<int>(x + lean * t * t), h - 1 - static_cast<int>(k), Hex(0x06040a), 1);
+      c.blend(static_cast<int>(x + lean * t * t), h - 1 - static_cast<int>(k), hex(0x06040a), 1);
     }
   }
   return c;
 }
 
-Canvas DrawEmberCoast(int w, int h) {
+Canvas draw_ember_coast(int w, int h) {
   Canvas c(w, h);
-  const float shape = PixelShape(w, h);
+  const float shape = pixel_shape(w, h);
   const int horizon = 128;
-  const Gradient sky({{0.f, Hex(0x1a0824)},
-                      {0.3f, Hex(0x4a0c36)},
-                      {0.58f, Hex(0xa8182c)},
-                      {0.82f, Hex(0xf0601a)},
-                      {1.f, Hex(0xffc848)}});
+  const Gradient sky({{0.f, hex(0x1a0824)},
+                      {0.3f, hex(0x4a0c36)},
+                      {0.58f, hex(0xa8182c)},
+                      {0.82f, hex(0xf0601a)},
+                      {1.f, hex(0xffc848)}});
   const float sun_x = 200 * shape, sun_y = 106, sun_r = 30;
   // The sky in broad bands, dithered into each other as on a 256-colour screen.
   for (int y = 0; y < horizon; ++y) {
     for (int x = 0; x < w; ++x) {
       float tb = y / static_cast<float>(horizon) * 22.f;
       int band = static_cast<int>(tb);
-      if (tb - band > Bayer4(x, y)) ++band;
-      Rgb col = sky.At(band / 22.f);
+      if (tb - band > bayer4(x, y)) ++band;
+      Rgb col = sky.at(band / 22.f);
       float d = std::hypot(x * shape - sun_x, (y - sun_y) * 1.3f);
-      col = col + Hex(0xff7030) * (0.45f * std::exp(-d / 45.f));
+      col = col + hex(0xff7030) * (0.45f * std::exp(-d / 45.f));
       c.at(x, y) = col;
     }
   }
@@ -154,63 +154,63 @@ Canvas DrawEmberCoast(int w, int h) {
       float t = (y - (sun_y - sun_r)) / (2 * sun_r);
       int below = y - static_cast<int>(sun_y);  // the gaps widen towards the sea
       if (below > 0 && below % 6 < 1 + below / 9) {
-        c.at(x, y) = Mix(c.at(x, y), Hex(0x901028), 0.55f);
+        c.at(x, y) = mix(c.at(x, y), hex(0x901028), 0.55f);
         continue;
       }
-      c.at(x, y) = Mix(Hex(0xfff4a8), Hex(0xff6a20), t);
+      c.at(x, y) = mix(hex(0xfff4a8), hex(0xff6a20), t);
     }
   }
   // Streaks of dark cloud across the sky and the sun.
   for (int y = 10; y < horizon - 6; ++y) {
     for (int x = 0; x < w; ++x) {
-      float v = Fbm(x * shape / 90.f, y / 5.f, 4, 181u);
-      float cloud = Smooth(0.58f, 0.68f, v) * Smooth(10, 60, y);
+      float v = fbm(x * shape / 90.f, y / 5.f, 4, 181u);
+      float cloud = smooth(0.58f, 0.68f, v) * smooth(10, 60, y);
       float d = std::hypot(x * shape - sun_x, y - sun_y);
-      Rgb col = Mix(Hex(0x2a0820), Hex(0xff8a40), Clamp01(1 - d / 120.f) * 0.6f);
-      c.Blend(x, y, col, cloud * 0.9f);
+      Rgb col = mix(hex(0x2a0820), hex(0xff8a40), clamp01(1 - d / 120.f) * 0.6f);
+      c.blend(x, y, col, cloud * 0.9f);
     }
   }
   // The sea, with the sun's road broken into dashes.
   for (int y = horizon; y < h; ++y) {
     float dy = static_cast<float>(y - horizon);
     for (int x = 0; x < w; ++x) {
-      Rgb col = Mix(Hex(0x4a1030), Hex(0x12061a), Smooth(0, 70, dy));
+      Rgb col = mix(hex(0x4a1030), hex(0x12061a), smooth(0, 70, dy));
       float road = std::exp(-std::pow((x * shape - sun_x) / (10 + dy * 1.1f), 2.f));
-      float dash = Smooth(0.5f, 0.7f, Noise(x * shape / (3 + dy * 0.3f), y * 0.8f, 182u));
-      col = col + Mix(Hex(0xff5a20), Hex(0xffe080), road) * (road * dash);
-      float swell = Smooth(0.6f, 0.9f, Noise(x * shape / 8.f, y * 0.5f, 183u)) * 0.12f;
-      col = col + Hex(0xc03040) * swell;
+      float dash = smooth(0.5f, 0.7f, noise(x * shape / (3 + dy * 0.3f), y * 0.8f, 182u));
+      col = col + mix(hex(0xff5a20), hex(0xffe080), road) * (road * dash);
+      float swell = smooth(0.6f, 0.9f, noise(x * shape / 8.f, y * 0.5f, 183u)) * 0.12f;
+      col = col + hex(0xc03040) * swell;
       c.at(x, y) = col;
     }
   }
   // The cliffs of the coast on the left, their edges glowing where the light reaches.
-  std::vector<float> ridge = Ridge(w, 0.62f, 184);
+  std::vector<float> ridge = midpoint_ridge(w, 0.62f, 184);
   for (int x = 0; x < w; ++x) {
     float px = x * shape;
-    float fall = Smooth(70, 150, px);
+    float fall = smooth(70, 150, px);
     float top = 52 + 30 * ridge[x] + fall * (horizon + 16 - 52 - 30 * ridge[x]);
     if (top >= horizon + 15) break;
     for (int y = static_cast<int>(top); y < h; ++y) {
       float edge = std::exp(-(y - top) / 2.5f);
       // Strata slanting down to the sea, catching the glow on their lips.
-      float strata = Smooth(
+      float strata = smooth(
           0.55f, 0.75f,
-          std::sin((y + px * 0.35f) * 0.55f + Fbm(x / 9.f, y / 5.f, 3, 186u) * 5) * 0.5f + 0.5f);
-      Rgb col = Mix(Hex(0x16060e), Hex(0x301018), Fbm(x / 6.f, y / 6.f, 3, 185u));
-      col = col + Hex(0x802818) * (strata * 0.16f * (0.3f + 0.7f * Smooth(40, 150, px)));
-      col = col + Hex(0xff6020) * (edge * (0.4f + 0.6f * fall));
+          std::sin((y + px * 0.35f) * 0.55f + fbm(x / 9.f, y / 5.f, 3, 186u) * 5) * 0.5f + 0.5f);
+      Rgb col = mix(hex(0x16060e), hex(0x301018), fbm(x / 6.f, y / 6.f, 3, 185u));
+      col = col + hex(0x802818) * (strata * 0.16f * (0.3f + 0.7f * smooth(40, 150, px)));
+      col = col + hex(0xff6020) * (edge * (0.4f + 0.6f * fall));
       c.at(x, y) = col;
     }
   }
   // The foot of the headland comes towards us, a rough shore lit along its seaward edge.
   for (int y = horizon; y < h; ++y) {
-    float edge = 142 + (y - horizon) * 0.9f + 6 * Fbm(0, y / 6.f, 3, 188u);
+    float edge = 142 + (y - horizon) * 0.9f + 6 * fbm(0, y / 6.f, 3, 188u);
     for (int x = 0; x < w; ++x) {
       float px = x * shape;
       if (px > edge) break;
       if (c.at(x, y).r < 0.2f && c.at(x, y).g < 0.08f && px < 140) continue;  // the cliff
-      Rgb col = Mix(Hex(0x16060e), Hex(0x2a0c14), Fbm(x / 5.f, y / 4.f, 3, 189u));
-      col = col + Hex(0xff6020) * (0.8f * std::exp(-(edge - px) / 2.f));
+      Rgb col = mix(hex(0x16060e), hex(0x2a0c14), fbm(x / 5.f, y / 4.f, 3, 189u));
+      col = col + hex(0xff6020) * (0.8f * std::exp(-(edge - px) / 2.f));
       c.at(x, y) = col;
     }
   }
@@ -224,23 +224,23 @@ Canvas DrawEmberCoast(int w, int h) {
       for (int x = static_cast<int>((rx - rw) / shape); x < (rx + rw) / shape; ++x) {
         float u = (x * shape - rx) / rw, v = (y - (horizon + 12.f)) / rh;
         if (u * u + v * v < 1 && y <= horizon + 12)
-          c.Blend(x, y, Hex(0x100408), 1);
+          c.blend(x, y, hex(0x100408), 1);
         else if (u * u + v * v < 1.1f)
-          c.Blend(x, y, Hex(0xff8040), 0.5f);
+          c.blend(x, y, hex(0xff8040), 0.5f);
       }
     }
   }
   // Embers rising from the cliffs.
   Rng rng(18);
   for (int i = 0; i < 70; ++i) {
-    float ex = rng.Range(60, 230), ey = rng.Range(8, 118);
+    float ex = rng.range(60, 230), ey = rng.range(8, 118);
     if (ex < 150 && ey > 52 + (ex - 40) * 0.7f) continue;  // not inside the rock
-    float glow = rng.Range(0.4f, 1.f);
+    float glow = rng.range(0.4f, 1.f);
     for (int dy = -2; dy <= 2; ++dy) {
       for (int dx = -2; dx <= 2; ++dx) {
         float d = std::hypot(dx * shape, static_cast<float>(dy));
-        c.Blend(static_cast<int>(ex / shape) + dx, static_cast<int>(ey) + dy,
-                Mix(Hex(0xff4010), Hex(0xffd060), glow), glow * std::max(0.f, 1 - d * 0.55f));
+        c.blend(static_cast<int>(ex / shape) + dx, static_cast<int>(ey) + dy,
+                mix(hex(0xff4010), hex(0xffd060), glow), glow * std::max(0.f, 1 - d * 0.55f));
       }
     }
   }
@@ -248,115 +248,7 @@ Canvas DrawEmberCoast(int w, int h) {
   for (const auto& [bx, by] : {std::pair{236.f, 54.f}, {252.f, 62.f}}) {
     for (int k = -4; k <= 4; ++k) {
       int y = static_cast<int>(by - std::fabs(k) * 0.6f + (std::abs(k) > 2 ? 0.6f : 0));
-      c.Blend(static_cast<int>((bx + k) / shape), y, Hex(0x200818), 1);
-    }
-  }
-  return c;
-}
-
-Canvas DrawRollingHills(int w, int h) {
-  Canvas c(w, h);
-  const float shape = PixelShape(w, h);
-  const Gradient sky({{0.f, Hex(0x3c70c8)}, {0.7f, Hex(0x8ab8e8)}, {1.f, Hex(0xd8ecf4)}});
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float px = x * shape;
-      Rgb col = sky.At(y / 110.f);
-      float v = Fbm(px / 70.f, y / 22.f, 5, 191u);
-      float cloud = Smooth(0.55f, 0.7f, v) * (1 - Smooth(60, 100, y));
-      float below = Fbm(px / 70.f, (y - 4) / 22.f, 5, 191u);  // lit from above
-      Rgb white = Mix(Hex(0xffffff), Hex(0x9aa8c8), Clamp01((v - below) * 8.f + 0.3f));
-      c.at(x, y) = Mix(col, white, cloud);
-    }
-  }
-  // Hills from far to near: far ones blue with the air between, near ones patched with fields.
-  struct Hill {
-    float base, a1, f1, a2, f2, phase;
-    Rgb col;
-    float haze;
-    bool fields;
-  };
-  const Hill hills[] = {
-      {96, 10, 0.011f, 5, 0.031f, 0.5f, Hex(0x5a8a70), 0.55f, false},
-      {112, 12, 0.014f, 6, 0.037f, 2.1f, Hex(0x4a8a48), 0.3f, false},
-      {130, 14, 0.012f, 7, 0.029f, 4.0f, Hex(0x5aa040), 0.12f, true},
-      {156, 16, 0.010f, 6, 0.033f, 1.2f, Hex(0x68ae3c), 0.0f, true},
-      {182, 12, 0.016f, 5, 0.041f, 3.3f, Hex(0x4a9030), 0.0f, false},
-  };
-  int layer = 0;
-  for (const Hill& hl : hills) {
-    ++layer;
-    for (int x = 0; x < w; ++x) {
-      float px = x * shape;
-      auto top_at = [&](float p) {
-        return hl.base - hl.a1 * std::sin(p * hl.f1 + hl.phase) -
-               hl.a2 * std::sin(p * hl.f2 + hl.phase * 1.7f);
-      };
-      float top = top_at(px);
-      float slope = top_at(px + 1) - top;
-      for (int y = std::max(0, static_cast<int>(top)); y < h; ++y) {
-        // Light from the upper left: slopes rising to the right are in shadow.
-        float light = 0.86f + 0.5f * slope - 0.1f * Smooth(0, 40, y - top);
-        Rgb col = hl.col * light;
-        if (hl.fields) {
-          float patch = Noise(px / 34.f, (y - top) / 9.f, 192u + layer);
-          if (patch > 0.62f) {
-            col = Mix(col, Hex(0xd8c060) * light, 0.75f);  // a field of grain
-            if (std::sin(px * 0.9f + (y - top) * 2.2f) > 0.3f) col = col * 0.88f;
-          } else if (patch < 0.25f) {
-            col = Mix(col, Hex(0x8ab848) * light, 0.6f);
-          }
-          // Hedgerows where the patches meet.
-          float edge = std::fabs(patch - 0.62f);
-          if (edge < 0.015f || std::fabs(patch - 0.25f) < 0.015f) col = Hex(0x24501c);
-        }
-        col = col * (0.92f + 0.16f * Fbm(px / 5.f, y / 3.f, 2, 193u + layer));
-        c.at(x, y) = Mix(col, Hex(0xa8c8e0), hl.haze);
-      }
-      if (layer == 3 && std::fmod(px + 1000, 73.f) < 1 && Hash2(x, layer, 9) > 0.3f) {
-        // Round trees on the ridge.
-        for (int k = 0; k < 3; ++k) {
-          float tx = px + k * 5, ty = top_at(tx) - 5;
-          for (int dy = -5; dy <= 5; ++dy) {
-            for (int dx = -6; dx <= 6; ++dx) {
-              float d = std::hypot(dx * shape, static_cast<float>(dy));
-              if (d < 4.5f) {
-                c.Blend(static_cast<int>(tx / shape) + dx, static_cast<int>(ty) + dy,
-                        Mix(Hex(0x2e6a24), Hex(0x14380e), Clamp01((dx + dy) / 8.f + 0.5f)), 1);
-              }
-            }
-          }
-        }
-      }
-    }
-  }
-  // A farmhouse on the third hill: white walls, red roof, a lit door.
-  {
-    const float hx = 196, hy = 118;
-    for (int y = static_cast<int>(hy - 12); y < hy; ++y) {
-      for (int x = static_cast<int>((hx - 14) / shape); x < (hx + 14) / shape; ++x) {
-        float px = x * shape - hx;
-        if (y >= hy - 7) {
-          if (std::fabs(px) < 10) c.at(x, y) = px < 2 ? Hex(0xf0ece0) : Hex(0xb8b4a8);
-        } else if (std::fabs(px) < 12 - (hy - 7 - y) * 1.4f) {
-          c.at(x, y) = px < 0 ? Hex(0xb83020) : Hex(0x802018);
-        }
-      }
-    }
-    c.at(static_cast<int>((hx - 4) / shape), static_cast<int>(hy) - 3) = Hex(0x403020);
-    c.at(static_cast<int>((hx - 4) / shape), static_cast<int>(hy) - 2) = Hex(0x403020);
-    c.at(static_cast<int>((hx + 5) / shape), static_cast<int>(hy) - 5) = Hex(0x6080a0);
-  }
-  // A row of poplars on the near hill.
-  for (int i = 0; i < 7; ++i) {
-    float tx = 24 + i * 11, base = 160 - i * 1.3f;
-    for (int y = static_cast<int>(base - 26); y < base; ++y) {
-      float t = (y - (base - 26)) / 26.f;
-      float half = 3.2f * std::sin(t * 3.1f) + 0.3f;
-      for (int x = static_cast<int>((tx - half) / shape); x <= (tx + half) / shape; ++x) {
-        c.at(x, y) =
-            Mix(Hex(0x3a7a2a), Hex(0x163a12), Clamp01((x * shape - tx + half) / (2 * half)));
-      }
+      c.blend(static_cast<int>((bx + k) / shape), y, hex(0x200818), 1);
     }
   }
   return c;

@@ -4,39 +4,39 @@
 namespace picgen {
 namespace {
 
-void Star(Canvas& c, int x, int y, float bright, Rgb col, bool flare) {
-  c.Blend(x, y, col, bright);
+void star(Canvas& c, int x, int y, float bright, Rgb col, bool flare) {
+  c.blend(x, y, col, bright);
   if (!flare) return;
   for (int k = 1; k <= 3; ++k) {
     float a = bright * (1 - k / 4.f) * 0.8f;
-    c.Blend(x + k, y, col, a);
-    c.Blend(x - k, y, col, a);
-    c.Blend(x, y + k, col, a);
-    c.Blend(x, y - k, col, a);
+    c.blend(x + k, y, col, a);
+    c.blend(x - k, y, col, a);
+    c.blend(x, y + k, col, a);
+    c.blend(x, y - k, col, a);
   }
 }
 
 }  // namespace
 
-Canvas DrawCopperMoon(int w, int h) {
+Canvas draw_copper_moon(int w, int h) {
   Canvas c(w, h);
-  const float shape = PixelShape(w, h);
+  const float shape = pixel_shape(w, h);
   const float mx = 214, my = 64, mr = 32;  // display units
-  const Gradient sky({{0.f, Hex(0x02030c)}, {0.6f, Hex(0x0a1430)}, {1.f, Hex(0x2a2440)}});
+  const Gradient sky({{0.f, hex(0x02030c)}, {0.6f, hex(0x0a1430)}, {1.f, hex(0x2a2440)}});
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       float d = std::hypot(x * shape - mx, y - my);
-      Rgb col = sky.At(y / 175.f);
-      col = col + Hex(0xc06428) * (0.5f * std::exp(-std::max(0.f, d - mr) / 22.f));
+      Rgb col = sky.at(y / 175.f);
+      col = col + hex(0xc06428) * (0.5f * std::exp(-std::max(0.f, d - mr) / 22.f));
       c.at(x, y) = col;
     }
   }
   Rng rng(17);
   for (int i = 0; i < 380; ++i) {
-    float sx = rng.Range(0, w), sy = rng.Range(0, 170), b = std::pow(rng.Uniform(), 2.5f);
+    float sx = rng.range(0, w), sy = rng.range(0, 170), b = std::pow(rng.uniform(), 2.5f);
     if (std::hypot(sx * shape - mx, sy - my) < mr + 16) continue;
-    Rgb col = Mix(Hex(0xc8d4ff), Hex(0xffe8c8), rng.Uniform());
-    Star(c, static_cast<int>(sx), static_cast<int>(sy), 0.25f + 0.75f * b, col, b > 0.85f);
+    Rgb col = mix(hex(0xc8d4ff), hex(0xffe8c8), rng.uniform());
+    star(c, static_cast<int>(sx), static_cast<int>(sy), 0.25f + 0.75f * b, col, b > 0.85f);
   }
   // The moon: a lit sphere in copper, its seas and craters from noise.
   struct Crater {
@@ -44,8 +44,8 @@ Canvas DrawCopperMoon(int w, int h) {
   };
   std::vector<Crater> craters;
   for (int i = 0; i < 26; ++i) {
-    float a = rng.Range(0, 6.283f), d = std::sqrt(rng.Uniform()) * mr * 0.85f;
-    craters.push_back({mx + std::cos(a) * d, my + std::sin(a) * d, rng.Range(1.2f, 5.f)});
+    float a = rng.range(0, 6.283f), d = std::sqrt(rng.uniform()) * mr * 0.85f;
+    craters.push_back({mx + std::cos(a) * d, my + std::sin(a) * d, rng.range(1.2f, 5.f)});
   }
   for (int y = static_cast<int>(my - mr - 1); y <= my + mr + 1; ++y) {
     for (int x = static_cast<int>((mx - mr - 1) / shape); x <= (mx + mr + 1) / shape; ++x) {
@@ -57,53 +57,53 @@ Canvas DrawCopperMoon(int w, int h) {
         float r2 = u * u + v * v;
         if (r2 >= 1) continue;
         float n = std::sqrt(1 - r2);
-        float maria = Smooth(0.45f, 0.7f, Fbm(u * 2.2f + 3, v * 2.2f + 1, 5, 171u));
-        Rgb col = Mix(Hex(0xe89a58), Hex(0x8a4a2a), maria * 0.8f);
-        col = col * (0.85f + 0.3f * Fbm(u * 9, v * 9, 3, 172u));
+        float maria = smooth(0.45f, 0.7f, fbm(u * 2.2f + 3, v * 2.2f + 1, 5, 171u));
+        Rgb col = mix(hex(0xe89a58), hex(0x8a4a2a), maria * 0.8f);
+        col = col * (0.85f + 0.3f * fbm(u * 9, v * 9, 3, 172u));
         for (const Crater& cr : craters) {
           float d = std::hypot(px - cr.x, py - cr.y) / cr.r;
           if (d < 1) col = col * (0.78f + 0.22f * d);  // the floor
           if (d > 0.75f && d < 1.15f) col = col * (1 + 0.25f * (px < cr.x ? 1 : -0.5f));  // rims
         }
         // Lit from the upper right, with the limb darkening of a sphere.
-        float light = Clamp01(0.35f + 0.65f * (n * 0.7f + u * 0.25f - v * 0.2f));
+        float light = clamp01(0.35f + 0.65f * (n * 0.7f + u * 0.25f - v * 0.2f));
         sum = sum + col * light;
         cover += 1;
       }
-      if (cover > 0) c.Blend(x, y, sum * (1 / cover), cover / 4);
+      if (cover > 0) c.blend(x, y, sum * (1 / cover), cover / 4);
     }
   }
   // Thin cloud drifting across the moon's lower half.
   for (int y = 60; y < 110; ++y) {
     for (int x = 0; x < w; ++x) {
       float px = x * shape;
-      float v = Fbm(px / 60.f, y / 4.f, 4, 173u) * Smooth(60, 78, y) * (1 - Smooth(96, 110, y));
-      float cloud = Smooth(0.42f, 0.62f, v);
+      float v = fbm(px / 60.f, y / 4.f, 4, 173u) * smooth(60, 78, y) * (1 - smooth(96, 110, y));
+      float cloud = smooth(0.42f, 0.62f, v);
       float near = std::exp(-std::max(0.f, std::hypot(px - mx, y - my) - mr * 0.6f) / 30.f);
-      c.Blend(x, y, Mix(Hex(0x181828), Hex(0xd08048), near * 0.8f), cloud * 0.85f);
+      c.blend(x, y, mix(hex(0x181828), hex(0xd08048), near * 0.8f), cloud * 0.85f);
     }
   }
   // The hills, pines and a cottage with one lit window.
-  std::vector<float> ridge = Ridge(w, 0.5f, 174);
-  std::vector<float> near_ridge = Ridge(w, 0.45f, 175);
+  std::vector<float> ridge = midpoint_ridge(w, 0.5f, 174);
+  std::vector<float> near_ridge = midpoint_ridge(w, 0.45f, 175);
   for (int x = 0; x < w; ++x) {
     float far_top = 150 + 22 * ridge[x];
     float near_top = 170 + 20 * near_ridge[x];
     for (int y = static_cast<int>(far_top); y < h; ++y) {
       c.at(x, y) = y >= near_top
-                       ? Hex(0x030306)
-                       : Mix(Hex(0x0c0c18), Hex(0x1c1420), std::exp(-(y - far_top) / 3.f));
+                       ? hex(0x030306)
+                       : mix(hex(0x0c0c18), hex(0x1c1420), std::exp(-(y - far_top) / 3.f));
     }
   }
   for (int i = 0; i < 26; ++i) {
-    float px = rng.Range(0, w * shape);
+    float px = rng.range(0, w * shape);
     int x = std::clamp(static_cast<int>(px / shape), 0, w - 1);
-    float base = 170 + 20 * near_ridge[x] + 2, height = rng.Range(10, 28);
+    float base = 170 + 20 * near_ridge[x] + 2, height = rng.range(10, 28);
     for (int y = static_cast<int>(base - height); y <= base && y < h; ++y) {
       float t = (y - (base - height)) / height;
       float half = (0.05f + 0.28f * t) * height * (0.65f + 0.35f * std::fmod(t * 4, 1.f));
       for (int qx = static_cast<int>((px - half) / shape); qx <= (px + half) / shape; ++qx) {
-        c.Blend(qx, y, Hex(0x020204), 1);
+        c.blend(qx, y, hex(0x020204), 1);
       }
     }
   }
@@ -112,75 +112,75 @@ Canvas DrawCopperMoon(int w, int h) {
     for (int y = hy - 12; y < hy + 2; ++y) {
       for (int x = hx - 9; x <= hx + 9; ++x) {
         int roof = (hy - 12) + std::abs(x - hx) * 6 / 9;
-        if (y >= hy - 6 || y >= roof) c.Blend(x, y, Hex(0x020204), 1);
+        if (y >= hy - 6 || y >= roof) c.blend(x, y, hex(0x020204), 1);
       }
     }
     for (int y = hy - 4; y < hy - 1; ++y) {
-      for (int x = hx + 2; x < hx + 5; ++x) c.at(x, y) = Hex(0xffb050);
+      for (int x = hx + 2; x < hx + 5; ++x) c.at(x, y) = hex(0xffb050);
     }
   }
   return c;
 }
 
-Canvas DrawNightFerry(int w, int h) {
+Canvas draw_night_ferry(int w, int h) {
   Canvas c(w, h);
   const int horizon = 286;
   const float moon_x = 150, moon_y = 96, moon_r = 20;
-  const Gradient sky({{0.f, Hex(0x020826)}, {0.6f, Hex(0x0a2470)}, {1.f, Hex(0x3052a0)}});
+  const Gradient sky({{0.f, hex(0x020826)}, {0.6f, hex(0x0a2470)}, {1.f, hex(0x3052a0)}});
   for (int y = 0; y < horizon; ++y) {
     for (int x = 0; x < w; ++x) {
       float d = std::hypot(x - moon_x, y - moon_y);
-      Rgb col = sky.At(y / static_cast<float>(horizon));
-      col = col + Hex(0x6078c0) * (0.45f * std::exp(-std::max(0.f, d - moon_r) / 55.f));
-      float cloud = Smooth(0.6f, 0.75f, Fbm(x / 160.f, y / 18.f, 5, 201u)) * Smooth(20, 120, y) *
-                    (1 - Smooth(200, 260, y));
-      col = Mix(col, Mix(Hex(0x1a2a5a), Hex(0x8a9ad0), std::exp(-d / 160.f)), cloud * 0.7f);
+      Rgb col = sky.at(y / static_cast<float>(horizon));
+      col = col + hex(0x6078c0) * (0.45f * std::exp(-std::max(0.f, d - moon_r) / 55.f));
+      float cloud = smooth(0.6f, 0.75f, fbm(x / 160.f, y / 18.f, 5, 201u)) * smooth(20, 120, y) *
+                    (1 - smooth(200, 260, y));
+      col = mix(col, mix(hex(0x1a2a5a), hex(0x8a9ad0), std::exp(-d / 160.f)), cloud * 0.7f);
       c.at(x, y) = col;
     }
   }
   Rng rng(20);
   for (int i = 0; i < 420; ++i) {
-    float sx = rng.Range(0, w), sy = rng.Range(0, horizon - 30), b = std::pow(rng.Uniform(), 3.f);
+    float sx = rng.range(0, w), sy = rng.range(0, horizon - 30), b = std::pow(rng.uniform(), 3.f);
     if (std::hypot(sx - moon_x, sy - moon_y) < moon_r + 10) continue;
-    Star(c, static_cast<int>(sx), static_cast<int>(sy), 0.3f + 0.7f * b, Hex(0xdce6ff), b > 0.9f);
+    star(c, static_cast<int>(sx), static_cast<int>(sy), 0.3f + 0.7f * b, hex(0xdce6ff), b > 0.9f);
   }
   for (int y = static_cast<int>(moon_y - moon_r - 1); y <= moon_y + moon_r + 1; ++y) {
     for (int x = static_cast<int>(moon_x - moon_r - 1); x <= moon_x + moon_r + 1; ++x) {
       float d = std::hypot(x - moon_x, y - moon_y);
-      Rgb col = Mix(Hex(0xf4f6ff), Hex(0xb8c0dc), Fbm(x / 6.f, y / 6.f, 3, 202u) * 0.8f);
-      c.Blend(x, y, col, Smooth(moon_r + 0.8f, moon_r - 0.8f, d));
+      Rgb col = mix(hex(0xf4f6ff), hex(0xb8c0dc), fbm(x / 6.f, y / 6.f, 3, 202u) * 0.8f);
+      c.blend(x, y, col, smooth(moon_r + 0.8f, moon_r - 0.8f, d));
     }
   }
   // The far shore with the lights of a harbour town.
-  std::vector<float> shore = Ridge(w, 0.55f, 203);
+  std::vector<float> shore = midpoint_ridge(w, 0.55f, 203);
   for (int x = 300; x < w; ++x) {
-    float rise = Smooth(300, 380, x);
+    float rise = smooth(300, 380, x);
     float top = horizon - 2 - rise * (8 + 26 * shore[x]);
-    for (int y = static_cast<int>(top); y < horizon; ++y) c.at(x, y) = Hex(0x050c2a);
+    for (int y = static_cast<int>(top); y < horizon; ++y) c.at(x, y) = hex(0x050c2a);
   }
   for (int i = 0; i < 60; ++i) {
-    int x = static_cast<int>(rng.Range(360, w)),
-        y = horizon - 2 - static_cast<int>(rng.Range(0, 7));
-    c.at(x, y) = Mix(Hex(0xffc060), Hex(0xfff0c0), rng.Uniform());
+    int x = static_cast<int>(rng.range(360, w)),
+        y = horizon - 2 - static_cast<int>(rng.range(0, 7));
+    c.at(x, y) = mix(hex(0xffc060), hex(0xfff0c0), rng.uniform());
   }
 
   // The sea in a few blues, dithered into each other; the moon lays a road of light over it.
-  const Rgb ramp[] = {Hex(0x020618), Hex(0x061436), Hex(0x0c2256),
-                      Hex(0x18367a), Hex(0x3a5ca4), Hex(0x90a8e0)};
+  const Rgb ramp[] = {hex(0x020618), hex(0x061436), hex(0x0c2256),
+                      hex(0x18367a), hex(0x3a5ca4), hex(0x90a8e0)};
   const int steps = 6;
   for (int y = horizon; y < h; ++y) {
     float dy = static_cast<float>(y - horizon);
     float z = 1.f / (dy + 6.f);  // farther rows carry more sea in fewer pixels
     for (int x = 0; x < w; ++x) {
-      float wave = Fbm(x * z * 1.4f, dy * z * 30.f + std::log(dy + 6.f) * 9.f, 4, 204u);
+      float wave = fbm(x * z * 1.4f, dy * z * 30.f + std::log(dy + 6.f) * 9.f, 4, 204u);
       float swell = 0.5f + 0.5f * std::sin(dy * 0.35f + wave * 7.f);
       float glade =
-          std::exp(-std::pow((x - moon_x) / (16.f + dy * 0.55f), 2.f)) * Smooth(0.45f, 0.9f, swell);
-      float level = 0.18f + 0.28f * swell * (0.6f + 0.4f * Smooth(0, 190, dy)) + glade * 0.85f -
-                    0.1f * Smooth(60, 194, dy);
-      float pos = Clamp01(level) * (steps - 1);
+          std::exp(-std::pow((x - moon_x) / (16.f + dy * 0.55f), 2.f)) * smooth(0.45f, 0.9f, swell);
+      float level = 0.18f + 0.28f * swell * (0.6f + 0.4f * smooth(0, 190, dy)) + glade * 0.85f -
+                    0.1f * smooth(60, 194, dy);
+      float pos = clamp01(level) * (steps - 1);
       int idx = static_cast<int>(pos);
-      if (pos - idx > Bayer4(x, y)) ++idx;
+      if (pos - idx > bayer4(x, y)) ++idx;
       c.at(x, y) = ramp[std::min(idx, steps - 1)];
     }
   }
@@ -189,7 +189,7 @@ Canvas DrawNightFerry(int w, int h) {
   const int water = 352, stern = 300, bow = 560;
   auto deck_top = [&](int x) {  // the sheer line rises to the bow
     float t = (x - stern) / static_cast<float>(bow - stern);
-    return water - 30 - static_cast<int>(Smooth(0.7f, 1.f, t) * 8);
+    return water - 30 - static_cast<int>(smooth(0.7f, 1.f, t) * 8);
   };
   for (int x = stern; x <= bow + 18; ++x) {
     int top = deck_top(std::min(x, bow));
@@ -197,7 +197,7 @@ Canvas DrawNightFerry(int w, int h) {
     int bottom = x > bow - 20 ? water - (x - (bow - 20)) * 28 / 38 : water;
     for (int y = top; y <= bottom; ++y) {
       c.at(x, y) =
-          y < top + 3 ? Hex(0xc8ccd8) : Mix(Hex(0x141a2c), Hex(0x06080e), (y - top) / 30.f);
+          y < top + 3 ? hex(0xc8ccd8) : mix(hex(0x141a2c), hex(0x06080e), (y - top) / 30.f);
     }
   }
   struct Block {
@@ -209,8 +209,8 @@ Canvas DrawNightFerry(int w, int h) {
   for (const Block& b : blocks) {
     for (int y = b.y0; y < b.y1; ++y) {
       for (int x = b.x0; x < b.x1; ++x) {
-        c.at(x, y) = y == b.y0 ? Hex(0xa8b0c8)
-                               : Mix(Hex(0x283048), Hex(0x141a2c), (x - b.x0) / float(b.x1 - b.x0));
+        c.at(x, y) = y == b.y0 ? hex(0xa8b0c8)
+                               : mix(hex(0x283048), hex(0x141a2c), (x - b.x0) / float(b.x1 - b.x0));
       }
     }
   }
@@ -218,8 +218,8 @@ Canvas DrawNightFerry(int w, int h) {
   std::vector<std::pair<int, int>> lights;
   auto window_row = [&](int x0, int x1, int y, int gap) {
     for (int x = x0; x + 5 <= x1; x += gap) {
-      if (rng.Uniform() < 0.18f) continue;
-      Rgb col = Mix(Hex(0xffc860), Hex(0xfff0b0), rng.Uniform());
+      if (rng.uniform() < 0.18f) continue;
+      Rgb col = mix(hex(0xffc860), hex(0xfff0b0), rng.uniform());
       for (int yy = y; yy < y + 5; ++yy) {
         for (int xx = x; xx < x + 5; ++xx) c.at(xx, yy) = col;
       }
@@ -230,8 +230,8 @@ Canvas DrawNightFerry(int w, int h) {
   window_row(356, 480, water - 64, 10);
   window_row(462, 494, water - 80, 8);
   for (int x = 312; x < 548; x += 14) {  // portholes in the hull
-    if (rng.Uniform() < 0.3f) continue;
-    c.at(x, water - 20) = c.at(x + 1, water - 20) = Hex(0xffd080);
+    if (rng.uniform() < 0.3f) continue;
+    c.at(x, water - 20) = c.at(x + 1, water - 20) = hex(0xffd080);
     lights.push_back({x, water - 20});
   }
   // Funnel with its company band, and the smoke drifting back.
@@ -239,7 +239,7 @@ Canvas DrawNightFerry(int w, int h) {
     int lean = (y - (water - 112)) / 6;
     for (int x = 410 - lean; x < 434 - lean / 2; ++x) {
       bool band = y > water - 104 && y < water - 96;
-      c.at(x, y) = band ? Hex(0xb02830) : Hex(0x1c2236);
+      c.at(x, y) = band ? hex(0xb02830) : hex(0x1c2236);
     }
   }
   for (int y = water - 170; y < water - 108; ++y) {
@@ -248,16 +248,16 @@ Canvas DrawNightFerry(int w, int h) {
       float centre = water - 116 - t * 40;
       float spread = 6 + t * 30;
       float dens = std::exp(-std::pow((y - centre) / spread, 2.f)) * (1 - t) *
-                   Smooth(0.35f, 0.7f, Fbm(x / 24.f, y / 12.f, 4, 205u));
-      c.Blend(x, y, Hex(0x5a6488), dens * 0.7f);
+                   smooth(0.35f, 0.7f, fbm(x / 24.f, y / 12.f, 4, 205u));
+      c.blend(x, y, hex(0x5a6488), dens * 0.7f);
     }
   }
   // Mast and its lights.
-  for (int y = water - 128; y < water - 84; ++y) c.at(476, y) = Hex(0x30384c);
+  for (int y = water - 128; y < water - 84; ++y) c.at(476, y) = hex(0x30384c);
   lights.push_back({476, water - 128});
-  Star(c, 476, water - 129, 1, Hex(0xffffff), true);
-  Star(c, 552, water - 36, 1, Hex(0x40ff80), true);
-  Star(c, 304, water - 34, 1, Hex(0xff4040), true);
+  star(c, 476, water - 129, 1, hex(0xffffff), true);
+  star(c, 552, water - 36, 1, hex(0x40ff80), true);
+  star(c, 304, water - 34, 1, hex(0xff4040), true);
 
   // In the water: the hull's dark reflection, the lights drawn down in wavering streaks, the
   // wake spreading behind.
@@ -265,7 +265,7 @@ Canvas DrawNightFerry(int w, int h) {
     int off = static_cast<int>(std::sin(y * 0.8f) * 2);
     for (int x = stern + off; x <= bow - 10 + off; ++x) {
       if ((x + y) % 2 == 0 || y < water + 22)
-        c.Blend(x, y, Hex(0x04060e), 0.75f - (y - water) / 60.f);
+        c.blend(x, y, hex(0x04060e), 0.75f - (y - water) / 60.f);
     }
   }
   for (auto [lx, ly] : lights) {
@@ -275,8 +275,8 @@ Canvas DrawNightFerry(int w, int h) {
       if (y >= h || ((k / 2) % 3 == 2)) continue;
       int x = lx + static_cast<int>(std::sin(y * 0.9f + lx) * (1 + k * 0.06f));
       float a = 0.8f * (1 - k / static_cast<float>(len));
-      c.Blend(x, y, Hex(0xffc860), a);
-      c.Blend(x + 1, y, Hex(0xffc860), a * 0.5f);
+      c.blend(x, y, hex(0xffc860), a);
+      c.blend(x + 1, y, hex(0xffc860), a * 0.5f);
     }
   }
   for (int x = 120; x < stern + 4; ++x) {
@@ -284,8 +284,8 @@ Canvas DrawNightFerry(int w, int h) {
     float half = 2 + t * 16;
     for (int y = static_cast<int>(water - 2 - half * 0.3f); y < water + half; ++y) {
       float edge = std::fabs(y - water - half * 0.35f) / half;
-      float foam = Smooth(0.4f, 0.75f, Noise(x / 4.f, y / 2.f, 206u)) * (1 - edge) * (1 - t);
-      if (foam > Bayer4(x, y) * 0.9f) c.at(x, y) = Mix(Hex(0x90a8e0), Hex(0xe8f0ff), foam);
+      float foam = smooth(0.4f, 0.75f, noise(x / 4.f, y / 2.f, 206u)) * (1 - edge) * (1 - t);
+      if (foam > bayer4(x, y) * 0.9f) c.at(x, y) = mix(hex(0x90a8e0), hex(0xe8f0ff), foam);
     }
   }
   return c;

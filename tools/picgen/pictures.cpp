@@ -2,20 +2,16 @@
 
 namespace picgen {
 
-const std::vector<PictureSpec>& Pictures() {
+const std::vector<PictureSpec>& pictures() {
   static const std::vector<PictureSpec> pictures = {
-      {"QMR13.DAT", 640, 480, "ORDINAL [QM]", Hex(0x0a0a48), Hex(0xffe6a8), 0, DrawMandelbrot},
-      {"QMR14.DAT", 640, 480, "KESTREL [ASHFALL]", Hex(0xffffff), Hex(0x101018), 0, DrawPlasma},
-      {"QMR15.DAT", 640, 480, "SOOT [ASHFALL]", Hex(0xe8c890), Hex(0x080410), 3, DrawDuskLake},
-      {"QMR16.DAT", 320, 200, "VEX [QM/PAPERKITE]", Hex(0xf8d0f0), Hex(0x041008), 0,
-       DrawJuliaGarden},
-      {"QMR17.DAT", 320, 200, "CINDER [PAPERKITE]", Hex(0xe0a070), Hex(0x000000), 2,
-       DrawCopperMoon},
-      {"QMR18.DAT", 320, 200, "HALCYON [QM]", Hex(0xffd890), Hex(0x200008), 3, DrawEmberCoast},
-      {"QMR19.DAT", 320, 200, "MOTHLIGHT [ASHFALL]", Hex(0xfff8e0), Hex(0x183010), 2,
-       DrawRollingHills},
-      {"QMR20.DAT", 640, 480, "COBALT SKY [ASHFALL]", Hex(0xb0c8ff), Hex(0x000010), 0,
-       DrawNightFerry},
+      {"QMR13.DAT", 640, 480, "Ordinal", hex(0xffe6a8), hex(0x0a0a18), 0, draw_terrace_at_three},
+      {"QMR14.DAT", 640, 480, "Kestrel", hex(0xfff0c8), hex(0x06040a), 2, draw_kestrel_moonrise},
+      {"QMR15.DAT", 640, 480, "Soot", hex(0xe8c890), hex(0x080410), 3, draw_dusk_lake},
+      {"QMR16.DAT", 320, 200, "Vex", hex(0xf8d0f0), hex(0x041008), 0, draw_julia_garden},
+      {"QMR17.DAT", 320, 200, "Cinder", hex(0xe0a070), hex(0x000000), 2, draw_copper_moon},
+      {"QMR18.DAT", 320, 200, "Halcyon", hex(0xffd890), hex(0x200008), 3, draw_ember_coast},
+      {"QMR19.DAT", 320, 200, "Mothlight", hex(0xfff0b8), hex(0x040806), 2, draw_moths_at_the_lamp},
+      {"QMR20.DAT", 640, 480, "Cobalt Sky", hex(0xb0c8ff), hex(0x000010), 0, draw_night_ferry},
   };
   return pictures;
 }

@@ -9,26 +9,26 @@
 namespace picgen {
 
 struct PictureSpec {
-  std::string file;       // as shipped, "QMR13.DAT" ...
-  int width, height;      // the picture's own size; its VGA mode matches
-  std::string signature;  // the artist's mark in the corner
-  Rgb ink, shadow;        // the signature's colours
-  float dither;           // ordered dither, in 8-bit steps, when bringing it to 256 colours
+  std::string file;    // as shipped, "QMR13.DAT" ...
+  int width, height;   // the picture's own size; its VGA mode matches
+  std::string artist;  // as the table of artists names them; their credit signs it
+  Rgb ink, shadow;     // the signature's colours
+  float dither;        // ordered dither, in 8-bit steps, when bringing it to 256 colours
   Canvas (*draw)(int width, int height);
 };
 
-const std::vector<PictureSpec>& Pictures();
+const std::vector<PictureSpec>& pictures();
 
 // How wide a pixel shows against its height on a 4:3 monitor: 1 in 640x480, 5/6 in 320x200.
-inline float PixelShape(int width, int height) { return (4.f * height) / (3.f * width); }
+inline float pixel_shape(int width, int height) { return (4.f * height) / (3.f * width); }
 
-Canvas DrawMandelbrot(int width, int height);
-Canvas DrawPlasma(int width, int height);
-Canvas DrawDuskLake(int width, int height);
-Canvas DrawJuliaGarden(int width, int height);
-Canvas DrawCopperMoon(int width, int height);
-Canvas DrawEmberCoast(int width, int height);
-Canvas DrawRollingHills(int width, int height);
-Canvas DrawNightFerry(int width, int height);
+Canvas draw_terrace_at_three(int width, int height);
+Canvas draw_kestrel_moonrise(int width, int height);
+Canvas draw_dusk_lake(int width, int height);
+Canvas draw_julia_garden(int width, int height);
+Canvas draw_copper_moon(int width, int height);
+Canvas draw_ember_coast(int width, int height);
+Canvas draw_moths_at_the_lamp(int width, int height);
+Canvas draw_night_ferry(int width, int height);
 
 }  // namespace picgen

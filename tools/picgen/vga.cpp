@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kArtColours = 254;
 
-uint8_t ToDac(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 63.f)); }
-int Key(Dac c) { return (c.r << 12) | (c.g << 6) | c.b; }
+uint8_t to_dac(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 63.f)); }
+int key(Dac c) { return (c.r << 12) | (c.g << 6) | c.b; }
 
 struct Box {
   using Iter = std::vector<std::pair<int, int>>::iterator;  // (colour key, pixel count)
@@ -35,11 +35,11 @@ struct Box {
       range[channel] = hi - lo;
     }
   }
-  int Widest() const { return std::max({range[0], range[1], range[2]}); }
+  int widest() const { return std::max({range[0], range[1], range[2]}); }
 };
 
 // 3x5 glyphs, rows top to bottom, bit 2 the left column.
-const std::map<char, std::array<uint8_t, 5>>& Font() {
+const std::map<char, std::array<uint8_t, 5>>& font() {
   static const std::map<char, std::array<uint8_t, 5>> font = {
       {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}},
       {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
@@ -58,7 +58,7 @@ const std::map<char, std::array<uint8_t, 5>>& Font() {
 
 }  // namespace
 
-IndexedPicture Quantize(const Canvas& canvas, float dither, Rgb ink, Rgb shadow) {
+IndexedPicture quantize(const Canvas& canvas, float dither, Rgb ink, Rgb shadow) {
   IndexedPicture out;
   out.width = canvas.width();
   out.height = canvas.height();
@@ -68,14 +68,14 @@ IndexedPicture Quantize(const Canvas& canvas, float dither, Rgb ink, Rgb shadow)
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
       const Rgb& c = canvas.at(x, y);
-      float d = dither > 0 ? (Bayer4(x, y) - 0.5f) * dither / 255.f : 0.f;
-      dac[static_cast<size_t>(y) * out.width + x] = {ToDac(c.r + d), ToDac(c.g + d),
-                                                     ToDac(c.b + d)};
+      float d = dither > 0 ? (bayer4(x, y) - 0.5f) * dither / 255.f : 0.f;
+      dac[static_cast<size_t>(y) * out.width + x] = {to_dac(c.r + d), to_dac(c.g + d),
+                                                     to_dac(c.b + d)};
     }
   }
 
   std::vector<int> counts(1 << 18, 0);
-  for (Dac c : dac) ++counts[Key(c)];
+  for (Dac c : dac) ++counts[key(c)];
   std::vector<std::pair<int, int>> colours;
   for (int k = 0; k < (1 << 18); ++k) {
     if (counts[k]) colours.push_back({k, counts[k]});
@@ -89,7 +89,7 @@ IndexedPicture Quantize(const Canvas& canvas, float dither, Rgb ink, Rgb shadow)
     long long best_score = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
       if (boxes[i].last - boxes[i].first < 2) continue;
-      int range = boxes[i].Widest();
+      int range = boxes[i].widest();
       long long score = range * (1 + static_cast<long long>(std::sqrt(boxes[i].pixels)));
       if (score > best_score) {
         best_score = score;
@@ -170,13 +170,13 @@ IndexedPicture Quantize(const Canvas& canvas, float dither, Rgb ink, Rgb shadow)
     lookup[colours[i].first] = static_cast<int16_t>(nearest(colours[i].first));
   }
   for (size_t i = 0; i < palette.size(); ++i) out.palette[i] = palette[i];
-  out.palette[kInkIndex] = {ToDac(ink.r), ToDac(ink.g), ToDac(ink.b)};
-  out.palette[kShadowIndex] = {ToDac(shadow.r), ToDac(shadow.g), ToDac(shadow.b)};
-  for (size_t i = 0; i < dac.size(); ++i) out.pixels[i] = static_cast<uint8_t>(lookup[Key(dac[i])]);
+  out.palette[kInkIndex] = {to_dac(ink.r), to_dac(ink.g), to_dac(ink.b)};
+  out.palette[kShadowIndex] = {to_dac(shadow.r), to_dac(shadow.g), to_dac(shadow.b)};
+  for (size_t i = 0; i < dac.size(); ++i) out.pixels[i] = static_cast<uint8_t>(lookup[key(dac[i])]);
   return out;
 }
 
-bool WriteGif(const IndexedPicture& picture, const std::string& path, std::string& error) {
+bool write_gif(const IndexedPicture& picture, const std::string& path, std::string& error) {
   const std::string temp = path + ".part";
   int code = 0;
   // Opened here rather than by giflib, which would make the file readable by its owner only.
@@ -223,12 +223,12 @@ bool WriteGif(const IndexedPicture& picture, const std::string& path, std::strin
   return ok;
 }
 
-int SignatureWidth(const std::string& text) {
+int signature_width(const std::string& text) {
   return text.empty() ? 0 : static_cast<int>(text.size()) * 4 - 1;
 }
 
-void Sign(IndexedPicture& picture, const std::string& text, int right, int bottom, int scale) {
-  const int left = right - SignatureWidth(text) * scale;
+void sign(IndexedPicture& picture, const std::string& text, int right, int bottom, int scale) {
+  const int left = right - signature_width(text) * scale;
   const int top = bottom - 5 * scale;
   auto plot = [&](int x, int y, int index) {
     if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) {
@@ -240,8 +240,8 @@ void Sign(IndexedPicture& picture, const std::string& text, int right, int botto
     int index = pass == 0 ? kShadowIndex : kInkIndex;
     for (size_t i = 0; i < text.size(); ++i) {
       auto glyph =
-          Font().find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))));
-      if (glyph == Font().end()) continue;
+          font().find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))));
+      if (glyph == font().end()) continue;
       for (int gy = 0; gy < 5; ++gy) {
         for (int gx = 0; gx < 3; ++gx) {
           if (!(glyph->second[gy] & (4 >> gx))) continue;

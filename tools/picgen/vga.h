@@ -29,17 +29,17 @@ inline constexpr int kShadowIndex = 255;
 
 // Median cut to 254 colours, refined by a few rounds of moving each colour to the mean of the
 // pixels it stands for; `dither` > 0 adds an ordered dither of that many 8-bit steps.
-IndexedPicture Quantize(const Canvas& canvas, float dither, Rgb ink, Rgb shadow);
+IndexedPicture quantize(const Canvas& canvas, float dither, Rgb ink, Rgb shadow);
 
 // Writes the picture as a GIF of one image with a full 256-entry colour table. False with `error`
 // set when it cannot.
-bool WriteGif(const IndexedPicture& picture, const std::string& path, std::string& error);
+bool write_gif(const IndexedPicture& picture, const std::string& path, std::string& error);
 
 // The credit in the corner: a 3x5 font, `scale` screen pixels to a font pixel, a shadow below
 // and to the right. `right` and `bottom` are where the text ends.
-void Sign(IndexedPicture& picture, const std::string& text, int right, int bottom, int scale);
+void sign(IndexedPicture& picture, const std::string& text, int right, int bottom, int scale);
 
 // The width of `text` in font pixels at scale 1.
-int SignatureWidth(const std::string& text);
+int signature_width(const std::string& text);
 
 }  // namespace picgen

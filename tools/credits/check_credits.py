@@ -1,0 +1,216 @@
+"""Checks every credit the issue prints against its table of artists and
+groups (content/artists.txt): the launcher's rows, the reader's menus, the
+screens' and pieces' text and SAUCE records, the articles' bylines and the
+credits page; and that a section numbered on its toolbar ("Weather·1") has
+that one name on the launcher and on its menu picture too. Prints each
+disagreement and fails if there is one.
+   python3 tools/credits/check_credits.py [ROOT]"""
+
+import glob
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True
+ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                       os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "artgen"))
+from artists import Table  # noqa: E402
+
+table = Table(os.path.join(ROOT, "content", "artists.txt"))
+problems = []
+
+
+def complain(where, text):
+    problems.append("%s: %s" % (where, text))
+
+
+def check_by(where, credit):
+    """A "by ..." credit: one person or two joined by " & ", each as the
+    table names them, with all their groups or none."""
+    for part in credit.split(" & "):
+        m = re.match(r"^(.*?)(?: \[([^\]]*)\])?$", part)
+        name, groups = m.group(1), m.group(2)
+        if name not in table.people:
+            complain(where, "%r is not in the table" % name)
+        elif groups is not None and groups != "/".join(table.people[name]):
+            complain(where, "%r: the table credits %s" % (part, table.credit(name)))
+
+
+# Groups as some credits used to write them, so a stray old tag is caught too.
+OLD_TAGS = r"(?:QM|ASH|PKT|Ashfall|Paperkite|Quillmoor)"
+
+
+def check_text(where, text):
+    """Free text (a screen, a piece, the credits page): every bracketed group
+    list follows a name of the table and gives its groups; no name is
+    written with a slash tag or in another case."""
+    for m in re.finditer(r"\[([^\]\n]*)\]", text):
+        inner = m.group(1)
+        before = text[:m.start()].rstrip(" ")
+        owner = None
+        for name in sorted(table.people, key=len, reverse=True):
+            if before.endswith(name) and not before[:-len(name)][-1:].isalpha():
+                owner = name
+                break
+        if owner is None:
+            complain(where, "[%s] after %r, no name of the table" % (inner, before[-20:]))
+        elif inner != "/".join(table.people[owner]):
+            complain(where, "%s [%s]: the table credits %s" % (owner, inner, table.credit(owner)))
+    unbracketed = re.sub(r"\[[^\]\n]*\]", "[]", text)
+    for m in re.finditer(r"[A-Za-z]+/" + OLD_TAGS + r"\b", unbracketed, re.IGNORECASE):
+        complain(where, "%r: groups go in brackets" % m.group(0))
+    for name in table.people:
+        for m in re.finditer(r"(?<![A-Za-z])" + re.escape(name) + r"(?![A-Za-z])", text,
+                             re.IGNORECASE):
+            if m.group(0) != name:
+                complain(where, "%r: the table writes %s" % (m.group(0), name))
+
+
+def c_strings(source):
+    """The string literals of a C++ source, adjacent ones joined."""
+    out = []
+    for group in re.finditer(r'(?:"(?:[^"\\]|\\.)*"\s*)+', source):
+        parts = re.findall(r'"((?:[^"\\]|\\.)*)"', group.group(0))
+        text = "".join(parts)
+        text = re.sub(r"\\x[0-9A-Fa-f]{2}|\\[0-7]{1,3}", " ", text)
+        out.append(text)
+    return out
+
+
+def ansi_text(data):
+    """The text an ANSI file shows, row by row (non-ASCII cells as spaces),
+    and its SAUCE record's author and group."""
+    sauce = None
+    if len(data) >= 128 and data[-128:-121] == b"SAUCE00":
+        rec = data[-128:]
+        sauce = (rec[42:62].decode("latin-1").strip(), rec[62:82].decode("latin-1").strip())
+    end = data.find(b"\x1a")
+    data = data[:end] if end >= 0 else data
+    rows, x, y = {}, 0, 0
+    i = 0
+    while i < len(data):
+        b = data[i]
+        if b == 27 and i + 1 < len(data) and data[i + 1] == ord("["):
+            j = i + 2
+            while j < len(data) and not (64 <= data[j] <= 126):
+                j += 1
+            if j < len(data) and data[j] == ord("C"):
+                arg = data[i + 2:j].decode("latin-1")
+                x += int(arg) if arg else 1
+            i = j + 1
+            continue
+        if b == 13:
+            x = 0
+        elif b == 10:
+            y += 1
+        else:
+            if x >= 80:
+                x, y = 0, y + 1
+            row = rows.setdefault(y, [" "] * 80)
+            row[x] = chr(b) if 32 <= b < 127 else " "
+            x += 1
+        i += 1
+    text = "\n".join("".join(rows[r]).rstrip() for r in sorted(rows))
+    return text, sauce
+
+
+def check_sauce(where, sauce):
+    if sauce is None:
+        complain(where, "no SAUCE record")
+        return
+    author, group = sauce
+    names = author.split(" & ")
+    for name in names:
+        if name not in table.people:
+            complain(where, "SAUCE author %r is not in the table" % name)
+            return
+    want = []
+    for name in names:
+        want += [g for g in table.people[name] if g not in want]
+    if group != "/".join(want):
+        complain(where, "SAUCE group %r for %s, the table has %r" % (group, author, "/".join(want)))
+
+
+def rel(path):
+    return os.path.relpath(path, ROOT)
+
+
+# The launcher's rows.
+launcher = os.path.join(ROOT, "opener", "PMAIN.cpp")
+for s in c_strings(open(launcher, encoding="latin-1").read()):
+    m = re.search(r" by (.*?)\s*$", s)
+    if m and s.endswith(" "):
+        check_by(rel(launcher), m.group(1))
+
+# The reader's menus: every item that is a credit.
+for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h"))):
+    src = open(header, encoding="latin-1").read()
+    m = re.search(r"SELStrings[^=]*=\s*\{(.*?)\};", src, re.S)
+    if not m:
+        complain(rel(header), "no SELStrings")
+        continue
+    for s in c_strings(m.group(1)):
+        if s.startswith("by "):
+            check_by(rel(header), s[3:])
+
+# The screens and the pieces: their text and their SAUCE records.
+arts = sorted(glob.glob(os.path.join(ROOT, "content", "screens", "*.ans")) +
+              glob.glob(os.path.join(ROOT, "content", "volumes", "*", "*.ans")))
+for path in arts:
+    text, sauce = ansi_text(open(path, "rb").read())
+    check_text(rel(path), text)
+    check_sauce(rel(path), sauce)
+
+# The articles' bylines, and the credits page as a whole.
+for path in sorted(glob.glob(os.path.join(ROOT, "content", "volumes", "QMR7", "*.txt")) +
+                   glob.glob(os.path.join(ROOT, "content", "volumes", "QMR22", "*.txt"))):
+    lines = open(path, encoding="utf-8").read().split("\n")
+    if len(lines) > 1:
+        m = re.match(r"^(?:by|compiled by) (.*)$", lines[1])
+        if m:
+            check_by(rel(path), m.group(1).strip())
+credits = os.path.join(ROOT, "content", "volumes", "QMR7", "m1i2.txt")
+check_text(rel(credits), open(credits, encoding="utf-8").read())
+
+# Every group of the table is described on the credits page.
+page = open(credits, encoding="utf-8").read()
+for group in table.groups:
+    if not re.search(r"^\s*" + re.escape(group) + r" \.+ ", page, re.M):
+        complain(rel(credits), "the groups' list does not describe %s" % group)
+
+# A section's one name: its toolbar's headings, its launcher row, its menu picture.
+rows = {}
+for s_ in c_strings(open(launcher, encoding="latin-1").read()):
+    m = re.match(r"^(.*?)\s+ by ", s_)
+    if m:
+        rows[len(rows) + 1] = m.group(1)
+programs = re.findall(r'"(QMR\d+\.DAT)"\}', open(launcher, encoding="latin-1").read())
+for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h"))):
+    src = open(header, encoding="latin-1").read()
+    tb = re.search(r"TBStrings[^=]*=\s*\{(.*?)\};", src, re.S)
+    program = re.search(r'ProgramFile = "(QMR\d+\.DAT)"', src)
+    data = re.search(r'datafile1 = "(QMR\d+)\.DAT"', src)
+    if not (tb and program and data):
+        continue
+    headings = re.findall(r'"([^"]*?)\\xFA" "\d"', tb.group(1))
+    if not headings:
+        continue  # headings of their own, not a numbered section
+    name = headings[0]
+    if any(h != name for h in headings):
+        complain(rel(header), "the toolbar's headings name %s" % " and ".join(sorted(set(headings))))
+    if program.group(1) in programs:
+        row = rows.get(programs.index(program.group(1)) + 1)
+        if row != name:
+            complain(rel(launcher), "the launcher calls %s %r, its toolbar %r" %
+                     (data.group(1), row, name))
+    picture = os.path.join(ROOT, "content", "screens", "menu_%s.ans" % data.group(1))
+    raw = open(picture, "rb").read()
+    title = raw[-128 + 7:-128 + 42].decode("latin-1").strip() if raw[-128:-121] == b"SAUCE00" else ""
+    if title != "Quillmoor Six: " + name:
+        complain(rel(picture), "titled %r, its toolbar names it %r" % (title, name))
+
+for p in problems:
+    print(p)
+print("%d problem%s" % (len(problems), "" if len(problems) == 1 else "s"))
+sys.exit(1 if problems else 0)
