@@ -220,8 +220,11 @@ class Pane : public ::testing::Test {
     return ReadAll(dir_ / "raw");
   }
 
+  // Waits by the wall clock: a check that is itself slow on a loaded
+  // machine must not stretch the wait.
   bool Until(const std::function<bool()>& ok, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (ok()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -216,15 +216,17 @@ TEST_F(Chain, KeysTypedWithAChildsStartAreNotReplayedAfterIt) {
 // second.
 TEST_F(Chain, CtrlCAndCtrlBackslashWhileAChildStartsEndNothing) {
   fs::rename(Issue() / "QMR2.DAT", Issue() / "QMR2.BIN");
-  Script(Issue() / "QMR2.DAT", "sleep 1\nexec ./QMR2.BIN");
+  // The script marks its start with a file: looking for it by process name
+  // could miss the second on a loaded machine.
+  Script(Issue() / "QMR2.DAT", "touch ../started\nsleep 1\nexec ./QMR2.BIN");
   Open();
   Start("opener");
   ASSERT_TRUE(WaitFor("Choice:"));
   Key("n");
   ASSERT_TRUE(WaitFor(kLauncherRow));
   Key("2");
-  ASSERT_GT(WaitForPid("QMR2.DAT"), 0);
-  Until([] { return false; }, 200);
+  ASSERT_TRUE(Until([&] { return fs::exists(Issue().parent_path() / "started"); }));
+  Until([] { return false; }, 100);
   session_->bytes("\x03");
   session_->bytes("\x1c");
   const int child = WaitForPid("QMR2.BIN");
