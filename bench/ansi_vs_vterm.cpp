@@ -1,7 +1,11 @@
 // ANSI interpretation throughput: the same art bytes through our console
-// driver and through libvterm (with its screen layer, as a terminal would
-// keep it), best of several rounds each, reported as bytes per second and
-// as a ratio.
+// driver and through libvterm three ways, best of several rounds each,
+// reported as bytes per second and as ratios:
+// - its screen layer, as a terminal keeps it: a full cell (codepoints,
+//   attributes, two colours) per position;
+// - its state layer writing the same 16-bit cells we write (character and
+//   DOS attribute), the like-for-like peer;
+// - its parser alone, nothing kept: the floor any interpreter has to pay.
 //
 // bench_ansi [FILE.ans ...]   (without files: a generated piece of art)
 #include <vterm.h>
@@ -44,6 +48,80 @@ std::vector<uint8_t> generated_art() {
   return {s.begin(), s.end()};
 }
 
+// libvterm's state layer keeping what our interpreter keeps: an 80x25 array
+// of 16-bit cells, the glyph's low byte and the pen as a DOS attribute.
+struct CellSink {
+  uint16_t cells[80 * 25];
+  int fg = 7, bg = 0;
+  bool bold = false, blink = false;
+  uint16_t attr() const {
+    return uint16_t(((blink ? 8 : 0) | bg) << 12 | (fg | (bold ? 8 : 0)) << 8);
+  }
+  void fill(VTermRect r) {
+    const uint16_t blank = uint16_t(attr() | ' ');
+    for (int row = r.start_row; row < r.end_row; ++row)
+      for (int col = r.start_col; col < r.end_col; ++col) cells[row * 80 + col] = blank;
+  }
+};
+
+int sink_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+  auto* s = static_cast<CellSink*>(user);
+  s->cells[pos.row * 80 + pos.col] = uint16_t(s->attr() | (info->chars[0] & 0xFF));
+  return 1;
+}
+int sink_moverect(VTermRect dest, VTermRect src, void* user) {
+  auto* s = static_cast<CellSink*>(user);
+  const int w = src.end_col - src.start_col;
+  const bool down = dest.start_row > src.start_row;
+  for (int i = 0; i < src.end_row - src.start_row; ++i) {
+    const int k = down ? src.end_row - src.start_row - 1 - i : i;
+    std::copy_n(s->cells + (src.start_row + k) * 80 + src.start_col, w,
+                s->cells + (dest.start_row + k) * 80 + dest.start_col);
+  }
+  return 1;
+}
+int sink_erase(VTermRect rect, int, void* user) {
+  static_cast<CellSink*>(user)->fill(rect);
+  return 1;
+}
+int sink_setpenattr(VTermAttr attr, VTermValue* val, void* user) {
+  auto* s = static_cast<CellSink*>(user);
+  switch (attr) {
+    case VTERM_ATTR_BOLD:
+      s->bold = val->boolean;
+      break;
+    case VTERM_ATTR_BLINK:
+      s->blink = val->boolean;
+      break;
+    case VTERM_ATTR_FOREGROUND:
+      s->fg = VTERM_COLOR_IS_INDEXED(&val->color) ? val->color.indexed.idx & 7 : 7;
+      break;
+    case VTERM_ATTR_BACKGROUND:
+      s->bg = VTERM_COLOR_IS_INDEXED(&val->color) ? val->color.indexed.idx & 7 : 0;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+// The parser's callbacks doing nothing: what parsing alone costs. The text
+// callback is handed everything up to the buffer's end and says how much of
+// it is text, up to the first control, as the state layer does.
+int nop_text(const char* bytes, size_t len, void*) {
+  size_t n = 0;
+  while (n < len) {
+    const auto b = static_cast<unsigned char>(bytes[n]);
+    if (b < 0x20 || (b >= 0x7F && b < 0xA0)) break;
+    ++n;
+  }
+  return int(n);
+}
+int nop_control(unsigned char, void*) { return 1; }
+int nop_escape(const char*, size_t len, void*) { return int(len); }
+int nop_csi(const char*, const long[], int, const char*, char, void*) { return 1; }
+int nop_string(const char*, size_t, void*) { return 1; }
+
 template <typename F>
 double best_seconds(F&& run, int rounds) {
   double best = 1e9;
@@ -82,23 +160,61 @@ int main(int argc, char** argv) {
       },
       5);
 
-  const double theirs = best_seconds(
+  const auto feed = [&](VTerm* vt) {
+    for (std::size_t i = 0; i < input.size(); i += kChunk)
+      vterm_input_write(vt, reinterpret_cast<const char*>(input.data()) + i,
+                        std::min(kChunk, input.size() - i));
+  };
+  const double screen = best_seconds(
       [&] {
         VTerm* vt = vterm_new(25, 80);
         vterm_set_utf8(vt, 0);
-        VTermScreen* screen = vterm_obtain_screen(vt);
-        vterm_screen_reset(screen, 1);
-        for (std::size_t i = 0; i < input.size(); i += kChunk)
-          vterm_input_write(vt, reinterpret_cast<const char*>(input.data()) + i,
-                            std::min(kChunk, input.size() - i));
+        VTermScreen* sc = vterm_obtain_screen(vt);
+        vterm_screen_reset(sc, 1);
+        feed(vt);
+        vterm_free(vt);
+      },
+      5);
+
+  CellSink sink;
+  const double state = best_seconds(
+      [&] {
+        VTerm* vt = vterm_new(25, 80);
+        vterm_set_utf8(vt, 0);
+        VTermState* st = vterm_obtain_state(vt);
+        VTermStateCallbacks cb{};
+        cb.putglyph = sink_putglyph;
+        cb.moverect = sink_moverect;  // scrolls come as moves and erases
+        cb.erase = sink_erase;
+        cb.setpenattr = sink_setpenattr;
+        vterm_state_set_callbacks(st, &cb, &sink);
+        vterm_state_reset(st, 1);
+        feed(vt);
+        vterm_free(vt);
+      },
+      5);
+
+  const double parser = best_seconds(
+      [&] {
+        VTerm* vt = vterm_new(25, 80);
+        vterm_set_utf8(vt, 0);
+        static const VTermParserCallbacks cb = {nop_text,   nop_control, nop_escape, nop_csi,
+                                                nop_string, nop_string,  nullptr};
+        vterm_parser_set_callbacks(vt, &cb, nullptr);
+        feed(vt);
         vterm_free(vt);
       },
       5);
 
   const double mb = double(input.size()) / (1 << 20);
   std::printf("input: %.1f MiB of ANSI art\n", mb);
-  std::printf("ours:     %8.1f MiB/s\n", mb / ours);
-  std::printf("libvterm: %8.1f MiB/s\n", mb / theirs);
-  std::printf("ratio:    %8.2fx\n", theirs / ours);
+  std::printf("%-44s %9s %8s\n", "", "MiB/s", "ratio");
+  std::printf("%-44s %9.1f\n", "ours (16-bit cells)", mb / ours);
+  std::printf("%-44s %9.1f %7.2fx\n", "libvterm screen layer (full cells)", mb / screen,
+              screen / ours);
+  std::printf("%-44s %9.1f %7.2fx   <- the fair one\n", "libvterm state layer (same 16-bit cells)",
+              mb / state, state / ours);
+  std::printf("%-44s %9.1f %7.2fx\n", "libvterm parser alone (nothing kept)", mb / parser,
+              parser / ours);
   return 0;
 }

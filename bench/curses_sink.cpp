@@ -31,6 +31,9 @@ CursesSink::CursesSink() {
   }
   set_term(screen_);
   start_color();
+  // Colour pair 0 is the terminal's own colours, as ours leaves them: without
+  // this ncurses ends every refresh with a reset to its idea of the defaults.
+  use_default_colors();
   for (int fg = 0; fg < 16; ++fg)
     for (int bg = 0; bg < 8; ++bg)
       init_pair(static_cast<short>(Pair(fg, bg)),

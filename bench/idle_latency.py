@@ -31,10 +31,10 @@ def box_frames(volume="QMR7"):
     an item downwards, so max(longest // 2, items - 1), and one at least."""
     with open(os.path.join(VOLUMES, volume + ".h")) as f:
         text = f.read()
-    counts = [int(n) for n in re.search(r"NumSelect\[MENUS\] = \{([^}]*)\}", text)
+    counts = [int(n) for n in re.search(r"\.NumSelect = \{([^}]*)\}", text)
               .group(1).split(",")]
-    table = text[text.index("SELStrings[MENUS][8]"):]
-    rows = re.findall(r"\{((?:\s*\"[^\"]*\",?)+)\s*\}", table[:table.index("};")])
+    table = text[text.index(".SELStrings"):]
+    rows = re.findall(r"\{((?:\s*\"[^\"]*\",?)+)\s*\}", table)[:len(counts)]
     frames = []
     for n, row in zip(counts, rows):
         longest = max(len(item) for item in re.findall(r"\"([^\"]*)\"", row)[:n])
@@ -73,7 +73,7 @@ def start_loops(issue, env):
 
 
 def idle_cpu(loops, seconds):
-    # The back end's idle waits lengthen to a second after a few idle polls.
+    # Whatever the program did on its way into the loop is over.
     time.sleep(2.0)
     before = {n: (p.cpu_by_task(), p.cpu_ticks()) for n, p in loops.items()}
     t0 = time.monotonic()

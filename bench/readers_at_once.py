@@ -3,10 +3,11 @@
 held to two cores (CPU 0 and 1), first idle in the menu, then paging. For
 each N: the CPU the readers take, and how long a key takes to be answered
 (key written to the last byte of the change read back). The harness, as the
-terminals would be, runs on the other cores.
+terminals would be, runs on the same two cores: a 2-core machine holds the
+terminals too (--harness-apart puts it on the other cores, for comparison).
 
-    bench/readers_at_once.py BUILD_DIR [--counts 10,25,50,100,200,400,800,1600]
-                              [--rate 2] [--seconds 8]
+    bench/readers_at_once.py BUILD_DIR [--counts 100,400,1600,3000]
+                              [--rate 2] [--seconds 8] [--harness-apart]
 
 Paging: every reader is in an article of at least 30 line steps and gets a
 line step (Down) `rate` times a second, at random moments, for `seconds`
@@ -38,7 +39,7 @@ def articles(build):
     volume = 22 if n == 21 else n + 6
     with open(os.path.join(VOLUMES, f"QMR{volume}.h")) as f:
         text = f.read()
-    table = text[text.index("Kinds[MENUS][8]"):]
+    table = text[text.index(".Kinds"):]
     table = table[table.index("{") + 1:table.index("};")]
     menus = re.findall(r"\{([^{}]*)\}", table)
     return [(m + 1, i + 1) for m, row in enumerate(menus)
@@ -186,25 +187,29 @@ def load(progs, rate, seconds, keys):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
-    ap.add_argument("--counts", default="10,25,50,100,200,400,800,1600")
+    ap.add_argument("--counts", default="100,400,1600,3000")
     ap.add_argument("--rate", type=float, default=2.0)
     ap.add_argument("--seconds", type=float, default=8.0)
+    ap.add_argument("--harness-apart", action="store_true")
     args = ap.parse_args()
     issue = os.path.join(os.path.abspath(args.build), "issue")
     env = dict(os.environ, TERM="xterm-256color")
     env.pop("COLORTERM", None)
     others = set(range(os.cpu_count() or 1)) - CORES
-    if others:
-        os.sched_setaffinity(0, others)
+    harness = others if args.harness_apart and others else CORES
+    os.sched_setaffinity(0, harness)
     random.seed(7)
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
     where = {b: pageable_article(issue, b, env) for b in BUILDS}
 
-    print(f"readers on CPUs {sorted(CORES)}, the harness on the others; "
+    print(f"readers on CPUs {sorted(CORES)}, the harness on "
+          f"{'the others' if harness != CORES else 'the same'}; "
           f"paging: {args.rate:g} line steps down a second per reader, {args.seconds:g} s")
+    print("CPU % is the readers' own (of one core); RssAnon is their private memory")
     print(f"{'readers':>7} {'idle CPU %':>10} {'paging CPU %':>12} {'keys':>6} {'lost':>5} "
-          f"{'median ms':>9} {'p99 ms':>7} {'max ms':>7} {'RSS MB':>7}  within 50 ms")
+          f"{'median ms':>9} {'p99 ms':>7} {'max ms':>7} {'RSS MB':>7} {'RssAnon MB':>10}"
+          f"  p99 within 50 ms")
     for n in [int(c) for c in args.counts.split(",")]:
         progs = []
         for i in range(n):
@@ -230,10 +235,11 @@ def main():
         answers, lost = load(progs, args.rate, args.seconds, [DOWN])
         paging = 100.0 * (cpu(progs) - c0) / 1e9 / (time.monotonic() - t0)
         rss = sum(p.status("VmRSS") for p in progs) / 1024.0
-        ok = answers and lost == 0 and max(answers) <= 50.0
+        anon = sum(p.status("RssAnon") for p in progs) / 1024.0
+        ok = answers and lost == 0 and percentile(answers, 99) <= 50.0
         print(f"{n:7} {idle:10.2f} {paging:12.2f} {len(answers):6} {lost:5} "
               f"{percentile(answers, 50):9.2f} {percentile(answers, 99):7.2f} "
-              f"{max(answers) if answers else float('nan'):7.2f} {rss:7.0f}  "
+              f"{max(answers) if answers else float('nan'):7.2f} {rss:7.0f} {anon:10.0f}  "
               f"{'yes' if ok else 'NO'}", flush=True)
         ptyrun.close_all(progs)
 

@@ -1,15 +1,42 @@
 #!/bin/sh
-# Every benchmark in one go: bench/run_all.sh BUILD_DIR (about six minutes).
-# Builds what the benchmarks run first (the whole issue and the bench targets).
+# Every benchmark in one go (about ten minutes; builds first):
+#   bench/run_all.sh BUILD_DIR [BEFORE_BUILD_DIR]
+# With a second build (an earlier version of the tree, built the same way),
+# the figures a change of speed is judged by are measured on both in the
+# same run, side by side: the streamed piece, the cost of a key, the
+# renderer's cost and the opener's first byte.
 set -e
-build=${1:?usage: bench/run_all.sh BUILD_DIR}
+build=${1:?usage: bench/run_all.sh BUILD_DIR [BEFORE_BUILD_DIR]}
+before=${2:-}
 here=$(dirname "$0")
 cmake --build "$build" -j"$(nproc)"
+[ -z "$before" ] || cmake --build "$before" -j"$(nproc)"
+both() {
+  if [ -n "$before" ]; then
+    echo "-- before ($before)"
+    "$@" "$before"
+    echo "-- after ($build)"
+  fi
+  "$@" "$build"
+}
 echo "== ANSI interpretation: ours against libvterm"
 "$build/bench/bench_ansi"
 echo
 echo "== Bytes to the terminal: our renderer against ncurses"
 "$build/bench/bench_screen_bytes"
+if [ -n "$before" ]; then
+  echo "-- the renderer's cost before ($before)"
+  "$before/bench/bench_screen_bytes" "pager line step" | tail -3
+fi
+echo
+echo "== A 5 MB ANSI piece streamed into tmux, and cat of it"
+both "$here/stream_piece.sh"
+echo
+echo "== Wake-ups and CPU a key"
+both python3 "$here/per_key.py"
+echo
+echo "== First byte: the opener's banner, a reader's menu"
+both python3 "$here/first_byte.py"
 echo
 echo "== Idle CPU, key to screen, peak memory, the song's share"
 python3 "$here/idle_latency.py" "$build"

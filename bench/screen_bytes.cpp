@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,9 @@ struct State {
   std::vector<uint16_t> cells;
   dos::Screen screen;  // cells point into `cells`
   unsigned delay = 0;  // the delay that began right after it was shown, 0 none
+  size_t raw = 0;      // its place among all the states recorded
+  std::chrono::steady_clock::time_point at;  // when it was shown
+  bool waited = false;  // the program waited (a delay, idle, for a key) after it
 };
 
 // A headless back end that keeps every state presented to it.
@@ -51,10 +55,21 @@ class Recorder : public dos::Headless {
     s.cells.assign(screen.cells, screen.cells + VIDEO_COLS * VIDEO_ROWS);
     s.screen = screen;
     // A state equal to the one before shows nothing new to either side.
-    if (states_.empty() || !Same(states_.back(), s)) states_.push_back(std::move(s));
+    if (states_.empty() || !Same(states_.back(), s)) {
+      s.raw = states_.size();
+      s.at = std::chrono::steady_clock::now();
+      states_.push_back(std::move(s));
+    }
     Headless::present(screen);
   }
 
+ protected:
+  void wait_for_input(int timeout_ms) override {
+    if (timeout_ms != 0 && !states_.empty()) states_.back().waited = true;
+    Headless::wait_for_input(timeout_ms);
+  }
+
+ private:
  private:
   static bool Same(const State& a, const State& b) {
     const dos::Screen &x = a.screen, &y = b.screen;
@@ -77,6 +92,32 @@ std::vector<State> Record(const Script& script) {
   }
   for (State& s : states) s.screen.cells = s.cells.data();
   return states;
+}
+
+// The states as the terminal back end sends them: a frame at most every
+// 10 ms of the run's real time, the last one pending sent before the
+// program waits.
+std::vector<State> Merged(const std::vector<State>& states) {
+  constexpr auto kFrame = std::chrono::milliseconds(10);
+  std::vector<State> sent;
+  std::chrono::steady_clock::time_point next{};
+  const State* pending = nullptr;
+  for (const State& s : states) {
+    if (s.at >= next) {
+      sent.push_back(s);
+      next = s.at + kFrame;
+      pending = nullptr;
+    } else {
+      pending = &s;
+    }
+    if (s.waited && pending) {
+      sent.push_back(*pending);
+      pending = nullptr;
+    }
+  }
+  if (pending) sent.push_back(*pending);
+  for (State& s : sent) s.screen.cells = s.cells.data();
+  return sent;
 }
 
 // Our renderer, as the terminal back end drives it on an 80x50 terminal.
@@ -141,14 +182,19 @@ Figures Measure(const std::vector<State>& states, size_t first,
 
 // The states an action adds after a prefix of the script: the run is
 // deterministic, so the longer run begins with the shorter one's states.
+// merged: the states as the terminal back end sends them (see Merged).
 Figures Action(const Script& prefix, const Script& action,
-               const std::function<bool(const State&)>& pick = nullptr) {
+               const std::function<bool(const State&)>& pick = nullptr, bool merged = false) {
   const size_t before = Record(prefix).size();
-  const std::vector<State> all = Record([&](dos::Headless& h) {
+  std::vector<State> all = Record([&](dos::Headless& h) {
     prefix(h);
     action(h);
   });
-  return Measure(all, before, pick);
+  if (!merged) return Measure(all, before, pick);
+  all = Merged(all);
+  size_t first = 0;
+  while (first < all.size() && all[first].raw < before) ++first;
+  return Measure(all, first, pick);
 }
 
 const char* only = "";
@@ -165,6 +211,46 @@ void Row(const char* what, const std::function<Figures()>& measure, int per = 1)
               f.xterm256 / n, f.ncurses / n,
               f.ncurses ? double(f.xterm256) / double(f.ncurses) : 0.0);
   std::fflush(stdout);
+}
+
+// The renderer's own cost for one screen change: frames alternating between
+// the state before a change and the state after it (a step and the step
+// back, each a frame of the same kind), best of five rounds, in µs a frame;
+// with a checksum of every byte written, which a change of the renderer's
+// speed must keep.
+void Cost(const char* what, const std::vector<State>& states, size_t before) {
+  if (std::strncmp(what, only, std::strlen(only)) != 0) return;
+  if (before == 0 || before >= states.size()) return;
+  const State &a = states[before - 1], &b = states.back();
+  constexpr int kFrames = 20000;
+  double best = 1e9;
+  uint64_t sum = 0;
+  size_t bytes = 0;
+  // Round 0 takes the checksum, untimed; the others are timed.
+  for (int round = 0; round <= 5; ++round) {
+    dos::Renderer r(dos::Renderer::Options{dos::ColorDepth::kXterm256});
+    r.set_terminal_size(VIDEO_COLS, VIDEO_ROWS);
+    std::string out;
+    r.frame(a.screen, out);
+    uint64_t h = 1469598103934665603ull;
+    bytes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      out.clear();
+      r.frame((i % 2 ? a : b).screen, out);
+      bytes += out.size();
+      if (round == 0)
+        for (const char c : out) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    if (round == 0) {
+      sum = h;
+      continue;
+    }
+    best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames);
+  }
+  std::printf("%-34s %8.2f µs a frame, %6.1f bytes a frame (bytes out: %016llx)\n", what, best,
+              double(bytes) / kFrames, static_cast<unsigned long long>(sum));
 }
 
 void GoTo(dos::Headless& h, int menu, int item) {
@@ -237,14 +323,16 @@ int main(int argc, char** argv) {
       [&] { return Action(open_article, [](dos::Headless& h) { h.ext(81); }); });
   Row("pager back to the menu (Esc)",
       [&] { return Action(open_article, [](dos::Headless& h) { h.key(27); }); });
+  // An ANSI piece shows a state after every byte; the terminal receives
+  // them merged (one frame per 10 ms at most, the last before a wait).
   Row("first ANSI piece, to its prompt",
-      [&] { return Action(to(piece.first, piece.second), enter); });
+      [&] { return Action(to(piece.first, piece.second), enter, nullptr, true); });
   Row("every ANSI piece, to its prompt", [&] {
     Figures all;
     for (int m = 0; m < QMR7.MENUS; ++m)
       for (int s = 0; s < QMR7.NumSelect[m]; ++s) {
         if (QMR7.Kinds[m][s] != ItemKind::Ansi) continue;
-        const Figures f = Action(to(m + 1, s + 1), enter);
+        const Figures f = Action(to(m + 1, s + 1), enter, nullptr, true);
         all.truecolor += f.truecolor;
         all.xterm256 += f.xterm256;
         all.ncurses += f.ncurses;
@@ -252,5 +340,20 @@ int main(int argc, char** argv) {
       }
     return all;
   });
+  Row("  (first piece, a frame per byte)",
+      [&] { return Action(to(piece.first, piece.second), enter); });
+
+  std::printf("\nThe renderer's cost (256 colours; the checksum is of the bytes written)\n");
+  const auto cost = [&](const char* what, const Script& prefix, const Script& action) {
+    const size_t before = Record(prefix).size();
+    Cost(what, Record([&](dos::Headless& h) {
+           prefix(h);
+           action(h);
+         }),
+         before);
+  };
+  cost("pager line step (Down, Up)", open_article, down);
+  cost("pager page step (PgDn, PgUp)", open_article, [](dos::Headless& h) { h.ext(81); });
+  cost("highlight move (Down, Up)", none, down);
   return 0;
 }

@@ -53,6 +53,7 @@ void AnsiInterpreter::update_attr() {
 // The BIOS scroll ANSI.SYS uses fills the new line with the current
 // attribute, so a background colour carries on down a long picture.
 void AnsiInterpreter::scroll_up(AnsiTarget& t) {
+  if (t.dirty) *t.dirty |= rows_mask(0, t.rows - 1);
   std::copy(t.cells + kCols, t.cells + t.rows * kCols, t.cells);
   std::fill(t.cells + (t.rows - 1) * kCols, t.cells + t.rows * kCols, blank_cell(attr_));
 }
@@ -65,6 +66,7 @@ void AnsiInterpreter::newline(AnsiTarget& t) {
 }
 
 void AnsiInterpreter::put(AnsiTarget& t, uint8_t ch) {
+  if (t.dirty) *t.dirty |= uint64_t(1) << *t.y;
   t.cells[*t.y * kCols + *t.x] = uint16_t(ch | (attr_ << 8));
   if (*t.x + 1 < kCols) {
     ++*t.x;
@@ -154,6 +156,7 @@ void AnsiInterpreter::sgr(int v) {
 
 void AnsiInterpreter::erase(AnsiTarget& t, int from, int to) {
   // Erased cells take the current attribute, as ANSI.SYS clears.
+  if (t.dirty && to > from) *t.dirty |= rows_mask(from / kCols, (to - 1) / kCols);
   std::fill(t.cells + from, t.cells + to, blank_cell(attr_));
 }
 

@@ -9,6 +9,12 @@
 
 namespace dos {
 
+// The bits of rows first..last (0-based, edges included, below 64).
+inline uint64_t rows_mask(int first, int last) {
+  const uint64_t upto = last >= 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1;
+  return upto & ~((uint64_t(1) << first) - 1);
+}
+
 // ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
 // white) in the PC's colour order (blue is bit 0, red bit 2). The exchange
 // of blue and red is its own inverse, so the table maps PC colours to ANSI
@@ -23,6 +29,8 @@ struct AnsiTarget {
   int* x;           // cursor column, 0-based
   int* y;           // cursor row, 0-based
   void (*bell)();   // BEL; may be null
+  // Rows written get their bit set (bit r for row r, 0-based); may be null.
+  uint64_t* dirty = nullptr;
 };
 
 class AnsiInterpreter {

@@ -16,6 +16,7 @@ namespace {
 void scroll_window_up(Machine& m) {
   const Window& w = m.window;
   const uint16_t blank = uint16_t(0x20 | (m.attr << 8));
+  touch_rows(m, w.top, w.bottom);
   for (int row = w.top; row < w.bottom; ++row) {
     uint16_t* to = m.video + (row - 1) * VIDEO_COLS + (w.left - 1);
     const uint16_t* from = to + VIDEO_COLS;
@@ -45,6 +46,7 @@ void put_byte(Machine& m, uint8_t c) {
       break;
     default:
       m.video[(y - 1) * VIDEO_COLS + (x - 1)] = uint16_t(c | (m.attr << 8));
+      touch_rows(m, y, y);
       ++x;
       break;
   }
@@ -73,6 +75,7 @@ void textmode(int mode) {
     m.mode = mode;
     m.rows = mode == C4350 ? 50 : 25;
     std::fill(std::begin(m.video), std::end(m.video), dos::kBlank);
+    dos::touch_rows(m, 1, VIDEO_ROWS);
     m.cx = m.cy = 0;
   }
   m.window = {1, 1, VIDEO_COLS, m.rows};
@@ -83,6 +86,7 @@ void clrscr() {
   Machine& m = machine();
   const dos::Window& w = m.window;
   const uint16_t blank = uint16_t(0x20 | (m.attr << 8));
+  dos::touch_rows(m, w.top, w.bottom);
   for (int row = w.top; row <= w.bottom; ++row) {
     uint16_t* line = m.video + (row - 1) * VIDEO_COLS;
     std::fill(line + w.left - 1, line + w.right, blank);

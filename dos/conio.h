@@ -27,7 +27,7 @@ void window(int left, int top, int right, int bottom);
 void gotoxy(int x, int y);
 int wherex();
 int wherey();
-void textcolor(int color);  // 0..15, +128 blinks
+void textcolor(int color);       // 0..15, +128 blinks
 void textbackground(int color);  // 0..7
 void textattr(int attr);
 // Written in the current attribute; wraps at the window's right edge and

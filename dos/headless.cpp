@@ -248,8 +248,7 @@ void Headless::wait_for_input(int timeout_ms) {
   // A poll that follows time spent in delays is a program waiting on a
   // moving screen (a flashing prompt): the user may act there too.
   // A key already waiting is the program's to read first.
-  const bool waiting =
-      timeout_ms < 0 || (s.now != s.last_poll && machine().keys.empty());
+  const bool waiting = timeout_ms < 0 || (s.now != s.last_poll && machine().keys.empty());
   if (!e) {
     if (waiting && s.running) throw ScriptUsedUp{};
     // Outside run() nothing can stop a getch that waits for a key never

@@ -3,16 +3,12 @@
 #include "dos/machine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
 namespace dos {
-
-Machine& machine() {
-  static Machine m;
-  return m;
-}
 
 static PollMark mark_of(const Machine& m) {
   return PollMark{m.mode,          m.cx,         m.cy,           m.cursor_shape,
@@ -40,6 +36,8 @@ void reset_machine(uint8_t startup_attr) {
   m.keys_taken = m.output_bytes = m.delays = m.spawns = 0;
   std::copy(std::begin(m.video), std::end(m.video), m.seen_video);
   m.seen = mark_of(m);
+  m.dirty_rows = 0;
+  m.direct_polls = 0;
 }
 
 void attach(Backend* backend, uint8_t startup_attr) {
@@ -76,13 +74,38 @@ void present_now() { present(); }
 void poll() {
   Machine& m = machine();
   present();
-  PollMark now = mark_of(m);
-  bool changed = !(now == m.seen) || std::memcmp(m.video, m.seen_video, sizeof m.video) != 0;
-  bool idle = m.keys.empty() && !changed;
-  if (changed) {
-    m.seen = now;
-    std::memcpy(m.seen_video, m.video, sizeof m.video);
+  const PollMark now = mark_of(m);
+  bool changed = !(now == m.seen);
+  if (changed) m.seen = now;
+  // Rows the console wrote are compared and taken over one by one: a piece
+  // streaming a byte at a time touches one row between polls, and copying
+  // the whole screen each time would cost more than interpreting the byte.
+  const uint64_t dirty = m.dirty_rows;
+  m.dirty_rows = 0;
+  if (m.direct_polls > 0) {
+    // Writes through the buffer's address go unseen by the console: while
+    // the program may be making them, the whole screen is compared. A
+    // program that has not written so for a while is taken to have let go
+    // of the address (it takes it again to write: see video_memory).
+    bool direct = false;
+    for (int r = 0; r < VIDEO_ROWS; ++r) {
+      const size_t at = size_t(r) * VIDEO_COLS;
+      if (std::memcmp(m.video + at, m.seen_video + at, VIDEO_COLS * 2) == 0) continue;
+      changed = true;
+      direct = direct || !(dirty >> r & 1);
+      std::memcpy(m.seen_video + at, m.video + at, VIDEO_COLS * 2);
+    }
+    m.direct_polls = direct ? kDirectPolls : m.direct_polls - 1;
+  } else {
+    for (uint64_t rows = dirty; rows != 0; rows &= rows - 1) {
+      const size_t at = size_t(std::countr_zero(rows)) * VIDEO_COLS;
+      if (changed || std::memcmp(m.video + at, m.seen_video + at, VIDEO_COLS * 2) != 0) {
+        changed = true;
+        std::memcpy(m.seen_video + at, m.video + at, VIDEO_COLS * 2);
+      }
+    }
   }
+  const bool idle = m.keys.empty() && !changed;
   if (m.backend) m.backend->wait(idle ? -1 : 0);
 }
 

@@ -16,6 +16,9 @@ namespace dos {
 
 inline constexpr int kCells = VIDEO_COLS * VIDEO_ROWS;
 inline constexpr uint16_t kBlank = 0x0720;  // space, light grey on black
+// How many polls after the last write through the video buffer's address
+// the whole screen is still compared (see poll).
+inline constexpr int kDirectPolls = 256;
 
 // A text window: 1-based screen coordinates, edges included.
 struct Window {
@@ -61,9 +64,26 @@ struct Machine {
   // The state at the previous key or mouse poll.
   uint16_t seen_video[kCells];
   PollMark seen{};
+  // Rows the console and standard output wrote since the previous poll
+  // (bit r for row r, 0-based): only they can differ from seen_video, unless
+  // the program writes through the video buffer's address.
+  uint64_t dirty_rows = 0;
+  // Polls left that compare the whole screen: the program took the video
+  // buffer's address (video_memory), or wrote through it, this few polls ago.
+  int direct_polls = 0;
 };
 
-Machine& machine();
+// Marks rows first..last (1-based screen rows) as written.
+inline void touch_rows(Machine& m, int first, int last) {
+  m.dirty_rows |= rows_mask(first - 1, last - 1);
+}
+
+// The one machine, made on first use (a program's static objects may use the
+// console before main). Inline: the console's every byte asks for it.
+inline Machine& machine() {
+  static Machine m;
+  return m;
+}
 
 // printf formatting into a string, whatever its length; empty on a bad format.
 std::string vformat(const char* fmt, va_list ap);

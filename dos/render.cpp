@@ -1,6 +1,7 @@
 #include "dos/render.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dos/conio.h"
 #include "dos/cp437.h"
@@ -124,7 +125,9 @@ void Renderer::set_attr(uint8_t attr, std::string& out) {
 }
 
 void Renderer::put_glyph(uint8_t ch, std::string& out) {
-  if (options_.utf8) {
+  if (ch >= 0x20 && ch < 0x7F) {
+    out += static_cast<char>(ch);  // code page 437 is ASCII there
+  } else if (options_.utf8) {
     out += cp437_utf8(ch);
   } else {
     out += cp437_ascii(ch);
@@ -153,27 +156,102 @@ void Renderer::set_cursor(const Screen& screen, bool force_move, std::string& ou
   }
 }
 
-void Renderer::scroll(int rows, std::string& out) {
-  // Cells each row would need written as things stand.
-  int diff[VIDEO_ROWS];
-  int changed = 0;
-  for (int r = 0; r < rows; ++r) {
-    const uint16_t *w = want_ + r * VIDEO_COLS, *s = shown_ + r * VIDEO_COLS;
-    diff[r] = 0;
-    for (int c = 0; c < VIDEO_COLS; ++c) diff[r] += w[c] != s[c];
-    changed += diff[r] > 0;
+namespace {
+
+// A row's hash, for finding the rows that moved: equal rows hash equal.
+// Four lanes of four cells each, so that the multiplications overlap.
+uint64_t row_hash(const uint16_t* row) {
+  static_assert(VIDEO_COLS % 16 == 0);
+  uint64_t h[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                   0x27D4EB2F165667C5ull};
+  for (int c = 0; c < VIDEO_COLS; c += 16) {
+    for (int lane = 0; lane < 4; ++lane) {
+      uint64_t w;
+      std::memcpy(&w, row + c + 4 * lane, sizeof w);
+      h[lane] = (h[lane] ^ w) * 0xFF51AFD7ED558CCDull;
+    }
   }
+  const uint64_t x =
+      h[0] ^ (h[1] >> 17 | h[1] << 47) ^ (h[2] >> 31 | h[2] << 33) ^ (h[3] >> 43 | h[3] << 21);
+  return x ^ (x >> 29);
+}
+
+bool same_row(const uint16_t* a, const uint16_t* b) { return std::equal(a, a + VIDEO_COLS, b); }
+
+// Every cell the same: a blank row, which matches every other blank row.
+bool uniform_row(const uint16_t* row) {
+  return std::all_of(row + 1, row + VIDEO_COLS, [&](uint16_t c) { return c == row[0]; });
+}
+
+}  // namespace
+
+void Renderer::scroll(int rows, const bool* changed_rows, std::string& out) {
+  int changed = 0;
+  for (int r = 0; r < rows; ++r) changed += changed_rows[r];
   if (changed < 2) return;
+  // Cells each row would need written as things stand, counted when asked.
+  int diff[VIDEO_ROWS];
+  for (int r = 0; r < rows; ++r) diff[r] = changed_rows[r] ? -1 : 0;
+  auto diff_of = [&](int r) {
+    if (diff[r] < 0) {
+      const uint16_t *w = want_ + r * VIDEO_COLS, *s = shown_ + r * VIDEO_COLS;
+      int n = 0;
+      for (int c = 0; c < VIDEO_COLS; ++c) n += w[c] != s[c];
+      diff[r] = n;
+    }
+    return diff[r];
+  };
+  // The shown rows' hashes are kept from frame to frame: a frame paints a
+  // few rows, and a scroll moves the hashes with the rows.
+  uint64_t want_hash[VIDEO_ROWS];
+  uint64_t* shown_hash = shown_hash_;
+  for (int r = 0; r < rows; ++r) {
+    if (!shown_hash_ok_[r]) {
+      shown_hash[r] = row_hash(shown_ + r * VIDEO_COLS);
+      shown_hash_ok_[r] = true;
+    }
+    want_hash[r] = changed_rows[r] ? row_hash(want_ + r * VIDEO_COLS) : shown_hash[r];
+  }
   // Cells in which a wanted row differs from a shown one, counted up to one
   // past the few a moved row may still need (the pointer stays where it is
   // while the text moves under it).
   constexpr int kFewCells = 4;
   auto mismatch = [&](int want_row, int shown_row) {
     const uint16_t *w = want_ + want_row * VIDEO_COLS, *s = shown_ + shown_row * VIDEO_COLS;
+    if (want_hash[want_row] == shown_hash[shown_row] && same_row(w, s)) return 0;
     int n = 0;
     for (int c = 0; c < VIDEO_COLS && n <= kFewCells; ++c) n += w[c] != s[c];
     return n;
   };
+
+  // The moves worth weighing: those that bring some changed row, not a
+  // blank one, to where it is wanted exactly. The shown rows by hash, in a
+  // small open table; rows of equal hash chained.
+  constexpr int kSlots = 128;
+  static_assert(kSlots >= 2 * VIDEO_ROWS);
+  int8_t slot_row[kSlots];
+  std::fill(std::begin(slot_row), std::end(slot_row), int8_t(-1));
+  int8_t next_row[VIDEO_ROWS];
+  for (int from = rows - 1; from >= 0; --from) {
+    int i = int(shown_hash[from] >> 57);
+    while (slot_row[i] >= 0 && shown_hash[slot_row[i]] != shown_hash[from]) i = (i + 1) % kSlots;
+    next_row[from] = slot_row[i];
+    slot_row[i] = int8_t(from);
+  }
+  bool candidate[2][VIDEO_ROWS] = {};  // [up, down][k]
+  for (int r = 0; r < rows; ++r) {
+    if (!changed_rows[r]) continue;
+    int i = int(want_hash[r] >> 57);
+    while (slot_row[i] >= 0 && shown_hash[slot_row[i]] != want_hash[r]) i = (i + 1) % kSlots;
+    const uint16_t* w = want_ + r * VIDEO_COLS;
+    bool blank = false, blank_known = false;
+    for (int from = slot_row[i]; from >= 0; from = next_row[from]) {
+      if (from == r || !same_row(w, shown_ + from * VIDEO_COLS)) continue;
+      if (!blank_known) blank = uniform_row(w), blank_known = true;
+      if (blank) break;
+      candidate[from > r ? 0 : 1][std::abs(from - r)] = true;
+    }
+  }
 
   // The best single move of a band of rows by k (up: row r shows what row
   // r + k shows now), by bytes saved: the band's rows need only their few
@@ -181,19 +259,20 @@ void Renderer::scroll(int rows, std::string& out) {
   int best_gain = 0, best_k = 0, best_a = 0, best_b = 0;
   for (int k = 1; k < rows; ++k) {
     for (int dir : {1, -1}) {
+      if (!candidate[dir > 0 ? 0 : 1][k]) continue;
       int gain = 0, a = -1;
       for (int r = 0; r <= rows; ++r) {
         const int from = r + dir * k;
         const int m = r < rows && from >= 0 && from < rows ? mismatch(r, from) : kFewCells + 1;
         if (m <= kFewCells) {
           if (a < 0) a = r, gain = -(24 + 2 * k);  // region, moves, index sequences, reset
-          gain += diff[r] - m;
+          gain += diff_of(r) - m;
           continue;
         }
         if (a < 0) continue;
         const int b = r - 1;
         const int lo = dir > 0 ? b + 1 : a - k;  // the uncovered rows
-        for (int u = lo; u < lo + k; ++u) gain -= VIDEO_COLS - diff[u];
+        for (int u = lo; u < lo + k; ++u) gain -= VIDEO_COLS - diff_of(u);
         if (gain > best_gain) {
           best_gain = gain;
           best_k = dir * k;
@@ -229,11 +308,20 @@ void Renderer::scroll(int rows, std::string& out) {
   const int n = (bottom - top + 1 - k) * VIDEO_COLS;
   if (best_k > 0) {
     std::copy(band + k * VIDEO_COLS, band + k * VIDEO_COLS + n, band);
+    std::copy(shown_hash_ + top + k, shown_hash_ + bottom + 1, shown_hash_ + top);
+    std::copy(shown_hash_ok_ + top + k, shown_hash_ok_ + bottom + 1, shown_hash_ok_ + top);
     std::fill(stale_ + bottom + 1 - k, stale_ + bottom + 1, true);
+    std::fill(shown_hash_ok_ + bottom + 1 - k, shown_hash_ok_ + bottom + 1, false);
   } else {
     std::copy_backward(band, band + n, band + n + k * VIDEO_COLS);
+    std::copy_backward(shown_hash_ + top, shown_hash_ + bottom + 1 - k, shown_hash_ + bottom + 1);
+    std::copy_backward(shown_hash_ok_ + top, shown_hash_ok_ + bottom + 1 - k,
+                       shown_hash_ok_ + bottom + 1);
     std::fill(stale_ + top, stale_ + top + k, true);
+    std::fill(shown_hash_ok_ + top, shown_hash_ok_ + top + k, false);
   }
+  scrolled_top_ = top;
+  scrolled_bottom_ = bottom;
 }
 
 bool Renderer::frame(const Screen& screen, std::string& out) {
@@ -301,12 +389,26 @@ bool Renderer::frame(const Screen& screen, std::string& out) {
     uint16_t& cell = want_[(screen.pointer_row - 1) * VIDEO_COLS + screen.pointer_col - 1];
     cell = (cell & kPointerScreenMask) ^ kPointerCursorMask;
   }
+  // Whole rows compared first: most frames change a few rows, many none.
+  bool changed[VIDEO_ROWS];
+  bool any = full;
+  for (int r = 0; r < rows; ++r) {
+    changed[r] = full || stale_[r] || !same_row(want_ + r * VIDEO_COLS, shown_ + r * VIDEO_COLS);
+    any = any || changed[r];
+  }
   if (full) {
     std::fill(std::begin(stale_), std::end(stale_), false);
-  } else {
-    scroll(rows, out);
+    std::fill(std::begin(shown_hash_ok_), std::end(shown_hash_ok_), false);
+  } else if (any) {
+    scrolled_top_ = -1;
+    scroll(rows, changed, out);
+    // The band that moved holds other rows now.
+    for (int r = std::max(scrolled_top_, 0); r <= scrolled_bottom_ && scrolled_top_ >= 0; ++r)
+      changed[r] = stale_[r] || !same_row(want_ + r * VIDEO_COLS, shown_ + r * VIDEO_COLS);
   }
   for (int r = 1; r <= rows; ++r) {
+    if (!changed[r - 1]) continue;
+    shown_hash_ok_[r - 1] = false;
     const uint16_t* src = want_ + (r - 1) * VIDEO_COLS;
     uint16_t* shown = shown_ + (r - 1) * VIDEO_COLS;
     const bool stale = stale_[r - 1];
@@ -314,8 +416,8 @@ bool Renderer::frame(const Screen& screen, std::string& out) {
     for (int c = 1; c <= VIDEO_COLS; ++c) {
       const uint16_t want = src[c - 1];
       if (!full && !stale && want == shown[c - 1]) continue;
-      move_to(r, c, out);
-      set_attr(want >> 8, out);
+      if (r != row_ || c != col_) move_to(r, c, out);
+      if ((want >> 8) != attr_) set_attr(want >> 8, out);
       drew = true;
       // A run of blanks is erased in its colours (ECH) rather than written.
       // Erased cells lose blink and bold, so only runs without them.

@@ -59,7 +59,9 @@ class Renderer {
   void set_attr(uint8_t attr, std::string& out);
   void put_glyph(uint8_t ch, std::string& out);
   void set_cursor(const Screen& screen, bool force_move, std::string& out);
-  void scroll(int rows, std::string& out);
+  // Moves a band of rows on the terminal when that saves bytes; only rows
+  // marked changed are worth bringing into place.
+  void scroll(int rows, const bool* changed_rows, std::string& out);
 
   Options options_;
   int term_cols_ = 0, term_rows_ = 0;
@@ -69,6 +71,10 @@ class Renderer {
   uint16_t want_[VIDEO_COLS * VIDEO_ROWS] = {};  // this frame's cells, the pointer drawn in
   // Rows a scroll in this frame uncovered: painted whole, whatever shown_ says.
   bool stale_[VIDEO_ROWS] = {};
+  // The hash of each shown row, where known (see scroll).
+  uint64_t shown_hash_[VIDEO_ROWS] = {};
+  bool shown_hash_ok_[VIDEO_ROWS] = {};
+  int scrolled_top_ = -1, scrolled_bottom_ = -1;  // the band the last scroll moved, 0-based
   int attr_ = -1;            // the terminal's current attribute as a DOS one; -1 unknown
   int row_ = 0, col_ = 0;    // the terminal cursor; 0: unknown
   int cursor_visible_ = -1;  // -1 unknown

@@ -10,7 +10,11 @@
 #include "dos/dos.h"
 #include "dos/machine.h"
 
-uint16_t* video_memory() { return dos::machine().video; }
+uint16_t* video_memory() {
+  dos::Machine& m = dos::machine();
+  m.direct_polls = dos::kDirectPolls;
+  return m.video;
+}
 
 int spawnv(int mode, const char* path, const char* const argv[]) {
   dos::Machine& m = dos::machine();

@@ -19,7 +19,7 @@ void ring() {
 
 void stdout_write(const char* bytes, std::size_t n) {
   dos::Machine& m = dos::machine();
-  dos::AnsiTarget target{m.video, m.rows, &m.cx, &m.cy, &ring};
+  dos::AnsiTarget target{m.video, m.rows, &m.cx, &m.cy, &ring, &m.dirty_rows};
   m.ansi.feed(target, reinterpret_cast<const uint8_t*>(bytes), n);
   m.output_bytes += n;
 }

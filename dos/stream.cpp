@@ -142,31 +142,37 @@ bool StreamCore::release_click(uint64_t now_ms) {
 }
 
 bool StreamCore::begin_wait(int timeout_ms, uint64_t now_ms) {
-  // A program is judged idle when it polls twice with nothing changed in
-  // between, but it may have been busy with work the machine cannot see
-  // (reading its data file up to an end marker). So an idle wait is never
-  // endless: it lasts 1 ms, then twice as long each time the program stays
-  // idle, up to a second. Input ends it at once whatever its length.
   if (release_click(now_ms)) {
-    idle_waits_ = 0;
+    idle_looks_ = kIdleLooks;
     return false;
   }
   if (timeout_ms < 0) {
-    timeout_ms = std::min(kLongestIdleWaitMs, 1 << std::min(idle_waits_, 10));
-    ++idle_waits_;
-    // An idle program polls again when the screen is to be drawn once more.
-    if (settle_ms_ != 0) {
-      timeout_ms = settle_ms_ > now_ms ? std::min<int>(timeout_ms, int(settle_ms_ - now_ms)) : 1;
+    // A poll is judged idle when nothing changed since the previous one, but
+    // the program may have done work the machine cannot see in between
+    // (read its data file up to an end marker, then emptied the keyboard)
+    // and have more to do: the first few idle waits after work or input
+    // only look, without sleeping.
+    if (idle_looks_ > 0) {
+      --idle_looks_;
+      return false;
     }
-  } else if (timeout_ms == 0) {
-    idle_waits_ = 0;
+    // From then on an idle program waits for input only, however long: it
+    // wakes once a key, never to find nothing. The core's own deadlines end
+    // the wait too: the screen drawn once more after a resize (the program
+    // polls again then), the rest of an escape sequence, a held click's
+    // release.
+    if (settle_ms_ != 0) timeout_ms = settle_ms_ > now_ms ? int(settle_ms_ - now_ms) : 1;
+  } else {
+    idle_looks_ = kIdleLooks;
+  }
+  if (timeout_ms == 0) {
     // A busy program looks at its input after every byte it writes; the
     // terminal is asked at most once a millisecond.
     if (now_ms < next_look_ms_ && !decoder_.pending()) return false;
     next_look_ms_ = now_ms + 1;
   }
   timeout_ms_ = timeout_ms;
-  deadline_ = now_ms + static_cast<uint64_t>(timeout_ms);
+  deadline_ = timeout_ms < 0 ? UINT64_MAX : now_ms + static_cast<uint64_t>(timeout_ms);
   // A held release is let go at its time even while the program waits.
   if (click_.held && timeout_ms != 0) deadline_ = std::min(deadline_, click_due(click_));
   return true;
@@ -187,13 +193,16 @@ int64_t StreamCore::sleep_us(uint64_t now_us) const {
   auto until = [now_us](uint64_t ms) -> int64_t {
     return ms * 1000 > now_us ? static_cast<int64_t>(ms * 1000 - now_us) : 0;
   };
-  int64_t t = until(deadline_);
-  if (decoder_.pending()) t = std::min(t, until(esc_deadline_));
+  int64_t t = deadline_ == UINT64_MAX ? -1 : until(deadline_);
+  if (decoder_.pending()) {
+    const int64_t esc = until(esc_deadline_);
+    if (t < 0 || esc < t) t = esc;
+  }
   return t;
 }
 
 void StreamCore::end_wait(bool fed) {
-  if (fed) idle_waits_ = 0;
+  if (fed) idle_looks_ = kIdleLooks;
 }
 
 }  // namespace dos

@@ -91,7 +91,8 @@ class StreamCore {
   void end_wait(bool fed);
 
  private:
-  static constexpr int kLongestIdleWaitMs = 1000;
+  // Idle waits that only look before the program is let sleep (begin_wait).
+  static constexpr int kIdleLooks = 4;
   static constexpr uint64_t kSettleMs = 100;
   void send_frame(std::string& out);
   // Feeds the held release once its press was read or its time is up;
@@ -114,8 +115,8 @@ class StreamCore {
   uint64_t settle_ms_ = 0;
   // The wait under way.
   int timeout_ms_ = 0;
-  uint64_t deadline_ = 0;      // UINT64_MAX: none
-  int idle_waits_ = 0;         // idle waits in a row without input
+  uint64_t deadline_ = 0;  // UINT64_MAX: none
+  int idle_looks_ = kIdleLooks;
   uint64_t next_look_ms_ = 0;  // a busy program's next look at the input
 };
 

@@ -144,8 +144,12 @@ void TerminalBackend::take_wake_flags(uint64_t now_ms) {
 }
 
 void TerminalBackend::present(const Screen& screen) {
+  // One clock read a poll: it serves the look at the input that follows
+  // (see wait).
+  const uint64_t now = coarse_ms();
+  presented_ms_ = now;
+  presented_ = true;
   // A program busy between its polls still gets a resize at its next frame.
-  const uint64_t now = monotonic_ms();
   take_wake_flags(now);
   core_.present(screen, now, out_);
   if (!out_.empty()) {
@@ -227,7 +231,11 @@ void TerminalBackend::wait(int timeout_ms) {
       sent_frame();
     }
   }
-  if (!core_.begin_wait(timeout_ms, monotonic_ms())) return;
+  const bool presented = presented_;
+  presented_ = false;
+  // A look right after the poll's present goes by the clock read there.
+  const uint64_t start = timeout_ms == 0 && presented ? presented_ms_ : monotonic_ms();
+  if (!core_.begin_wait(timeout_ms, start)) return;
   bool fed = false;
   for (;;) {
     fed = core_.expire(monotonic_ms()) || fed;

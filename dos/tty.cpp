@@ -229,9 +229,11 @@ void tty_set_resume(std::string_view bytes) { g_resume.set(bytes); }
 int tty_wake_fd() { return g_wake[0]; }
 
 TtyWake tty_take_wake_flags() {
+  // Read before they are exchanged: a busy program asks at every byte it
+  // writes, and a locked exchange each time would cost more than the byte.
   TtyWake w;
-  w.resized = g_resized.exchange(false);
-  w.repaint = g_repaint.exchange(false);
+  w.resized = g_resized.load(std::memory_order_relaxed) && g_resized.exchange(false);
+  w.repaint = g_repaint.load(std::memory_order_relaxed) && g_repaint.exchange(false);
   return w;
 }
 
@@ -294,6 +296,16 @@ uint64_t monotonic_us() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
+}
+
+uint64_t coarse_ms() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+#else
+  return monotonic_ms();
+#endif
 }
 
 }  // namespace dos

@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "minimod/audio_libs.h"
 #include "minimod/song.h"
 
 namespace {
@@ -42,7 +43,7 @@ void pull(void*, Uint8* stream, int len) {
   if (k.song)
     k.song->render(out, frames);
   else
-    SDL_memset(stream, 0, static_cast<std::size_t>(len));
+    std::fill(out, out + 2 * frames, int16_t{0});
 }
 
 // Audio back ends report their probing on standard error, which belongs to
@@ -84,13 +85,16 @@ class BlockedSignals {
 };
 
 // Opens the system's audio output at the song's rate; SDL converts to what
-// the device takes. 0 when there is none: the song then plays silently.
+// the device takes. 0 when there is none (or no SDL to reach it): the song
+// then plays silently.
 SDL_AudioDeviceID open_output(int rate) {
   QuietStderr quiet;
   BlockedSignals blocked;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const minimod::Sdl* sdl = minimod::sdl();
+  if (!sdl) return 0;
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!kit().sdl_audio) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     kit().sdl_audio = true;
   }
   SDL_AudioSpec want{};
@@ -100,7 +104,7 @@ SDL_AudioDeviceID open_output(int rate) {
   want.samples = 1024;
   want.callback = pull;
   SDL_AudioSpec have{};
-  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  return sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
 }  // namespace
@@ -147,7 +151,7 @@ void modsetup(const char* filename, int16_t /*songend*/, int16_t /*effects*/, ui
     }
     if (device >= 0 && device < MOD_DEVICE_NONE) {
       k.device = open_output(rate);
-      if (k.device) SDL_PauseAudioDevice(k.device, 0);
+      if (k.device) minimod::sdl()->PauseAudioDevice(k.device, 0);
     }
   }
   if (status) *status = result;
@@ -155,12 +159,13 @@ void modsetup(const char* filename, int16_t /*songend*/, int16_t /*effects*/, ui
 
 void modstop() {
   Kit& k = kit();
+  // A device or the audio subsystem exists only when SDL was loaded.
   if (k.device) {
-    SDL_CloseAudioDevice(k.device);  // waits for the audio thread to leave the song
+    minimod::sdl()->CloseAudioDevice(k.device);  // waits for the audio thread to leave the song
     k.device = 0;
   }
   if (k.sdl_audio) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    minimod::sdl()->QuitSubSystem(SDL_INIT_AUDIO);
     k.sdl_audio = false;
   }
   std::lock_guard<std::mutex> hold(k.lock);

@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-namespace openmpt {
-class module_ext;
-}
+struct openmpt_module_ext;
 
 namespace minimod {
+
+struct OpenMpt;
 
 // How the flow of a MOD's order list ends when played from its start.
 enum class Flow {
@@ -45,6 +45,8 @@ class Song {
   // `rate` is the mix rate in frames a second.
   static Load load(std::vector<std::byte> file, int rate, std::unique_ptr<Song>& out);
   ~Song();
+  Song(const Song&) = delete;
+  Song& operator=(const Song&) = delete;
 
   // Fills `frames` stereo frames (interleaved left, right); after the end of
   // the song, silence. Returns the frames that carried music.
@@ -56,7 +58,8 @@ class Song {
 
  private:
   Song() = default;
-  std::unique_ptr<openmpt::module_ext> module_;
+  openmpt_module_ext* module_ = nullptr;
+  const OpenMpt* lib_ = nullptr;
   int rate_ = 0;
   Flow flow_ = Flow::Unknown;
   bool ended_ = false;

@@ -124,6 +124,25 @@ TEST(Polling, IdleOnlyWhenNothingChangedAndNothingWaits) {
   }
 }
 
+// The console marks the rows it writes, but a program may write any cell
+// through the video buffer's address: those writes keep it awake too.
+TEST(Polling, WritesThroughTheVideoBufferCountAsChanges) {
+  Recorder rec;
+  dos::attach(&rec);
+  uint16_t* video = video_memory();
+  kbhit();
+  kbhit();
+  video[12 * VIDEO_COLS + 40] = 0x0741;
+  kbhit();
+  kbhit();
+  cputs("x");  // a row the console writes, beside the ones written directly
+  video[3 * VIDEO_COLS] = 0x0742;
+  kbhit();
+  kbhit();
+  EXPECT_EQ(rec.log, "P W- P W- P W0 P W- P W0 P W- ");
+  dos::attach(nullptr);
+}
+
 TEST(Polling, ScreenIsShownBeforeAChildAndOnRequest) {
   const auto old = std::filesystem::current_path();
   char dir[] = "/tmp/dos_poll_XXXXXX";

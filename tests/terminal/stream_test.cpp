@@ -1,0 +1,56 @@
+// How long the stream core lets a waiting program sleep: an idle program
+// until input or a deadline of the core's own, never on a timer of nothing.
+#include "dos/stream.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/backend.h"
+#include "dos/machine.h"
+
+namespace {
+
+using dos::StreamCore;
+
+// The longest sleep begin_wait allows, in µs (-1: until input); -2 when the
+// wait does not sleep at all (it only looked).
+int64_t sleep_of(StreamCore& core, int timeout_ms, uint64_t now_ms) {
+  if (!core.begin_wait(timeout_ms, now_ms)) return -2;
+  const int64_t t = core.sleep_us(now_ms * 1000);
+  core.end_wait(false);
+  return t;
+}
+
+TEST(StreamCore, AnIdleProgramSleepsUntilInputOrADeadline) {
+  StreamCore core(StreamCore::Options{});
+  // After work, a few idle waits only look: the program may have done work
+  // the machine cannot see and have more to do.
+  EXPECT_EQ(sleep_of(core, 100, 1000), 100 * 1000) << "a delay sleeps to its deadline";
+  int looks = 0;
+  while (sleep_of(core, -1, 2000) == -2) ASSERT_LE(++looks, 16) << "never sleeps";
+  EXPECT_GE(looks, 1);
+  EXPECT_EQ(sleep_of(core, -1, 3000), -1) << "idle: until input, no timer";
+  EXPECT_EQ(sleep_of(core, -1, 900000), -1) << "however long it has been idle";
+
+  // Input starts the looks again.
+  ASSERT_TRUE(core.begin_wait(-1, 4000));
+  const uint8_t key = 'a';
+  core.end_wait(core.input(&key, 1, 4000));
+  EXPECT_EQ(sleep_of(core, -1, 4001), -2);
+
+  // The rest of an escape sequence and the repaint after a resize are
+  // deadlines of the core: an idle wait ends at them.
+  while (sleep_of(core, -1, 5000) == -2) {
+  }
+  const uint8_t esc = 0x1b;
+  ASSERT_TRUE(core.begin_wait(-1, 5000));
+  core.end_wait(core.input(&esc, 1, 5000));
+  while (sleep_of(core, -1, 5000) == -2) {
+  }
+  EXPECT_EQ(sleep_of(core, -1, 5000), dos::InputDecoder::kEscTimeoutMs * 1000);
+  core.expire(6000);
+  core.resized(80, 50, 6000);
+  EXPECT_EQ(sleep_of(core, -1, 6040), 60 * 1000) << "the repaint 100 ms after the resize";
+  dos::machine().keys.clear();
+}
+
+}  // namespace
