@@ -16,7 +16,7 @@ namespace {
 // the program is left where it waited.
 struct ScriptUsedUp {};
 
-enum class Kind { Nothing, Key, Bytes, Ext, Mouse, MousePx };
+enum class Kind { Nothing, Key, Bytes, Ext, Mouse, MousePx, Click };
 enum class Timing { Idle, At, After };
 
 struct Event {
@@ -81,20 +81,23 @@ struct Headless::Impl {
       case Kind::MousePx:
         feed_mouse_px(e.a, e.b, e.buttons);
         break;
+      case Kind::Click:
+        feed_mouse(e.a, e.b, e.buttons);
+        feed_mouse(e.a, e.b, 0);
+        break;
     }
   }
 };
 
 Headless::Headless() : Headless(Options{}) {}
 
-Headless::Headless(Options options) : impl_(new Impl) {
+Headless::Headless(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->options = options;
   attach(this, options.startup_attr);
 }
 
 Headless::~Headless() {
   if (machine().backend == this) attach(nullptr);
-  delete impl_;
 }
 
 Headless& Headless::key(uint8_t byte) {
@@ -137,8 +140,17 @@ Headless& Headless::mouse_px(int x, int y, int buttons) {
   return *this;
 }
 
-Headless& Headless::wait(unsigned ms) {
-  // Waits in a row add up; after at(t) they move t.
+Headless& Headless::click(int col, int row, int buttons) {
+  Event e{Kind::Click, {}};
+  e.a = col;
+  e.b = row;
+  e.buttons = buttons;
+  impl_->add(e);
+  return *this;
+}
+
+Headless& Headless::after(unsigned ms) {
+  // Afters in a row add up; after at(t) they move t.
   if (impl_->next_timing == Timing::Idle) impl_->next_timing = Timing::After;
   impl_->next_t += ms;
   return *this;
@@ -232,24 +244,33 @@ const std::vector<std::string>& Headless::spawned_paths() const { return impl_->
 
 void Headless::present(const Screen&) {}
 
-void Headless::wait_for_input(int timeout_ms) {
+void Headless::wait(int timeout_ms) {
   Impl& s = *impl_;
   Event* e = s.head();
+  // A click's release the mouse driver holds back ends any wait at its time.
+  const uint64_t release = mouse_release_due();
   if (timeout_ms > 0) {
     // A delay: only timed events come in while it lasts.
-    if (e && e->timing != Timing::Idle && s.due(*e) <= s.now + uint64_t(timeout_ms)) {
+    uint64_t end = s.now + uint64_t(timeout_ms);
+    if (release != 0) end = std::min(end, std::max(release, s.now));
+    if (e && e->timing != Timing::Idle && s.due(*e) <= end) {
       s.now = std::max(s.now, s.due(*e));
       s.deliver();
     } else {
-      s.now += uint64_t(timeout_ms);
+      s.now = end;
     }
+    return;
+  }
+  if (timeout_ms < 0 && release != 0 &&
+      (!e || (e->timing != Timing::Idle && s.due(*e) > release))) {
+    s.now = std::max(s.now, release);
+    s.last_poll = s.now;
     return;
   }
   // A poll that follows time spent in delays is a program waiting on a
   // moving screen (a flashing prompt): the user may act there too.
   // A key already waiting is the program's to read first.
-  const bool waiting =
-      timeout_ms < 0 || (s.now != s.last_poll && machine().keys.empty());
+  const bool waiting = timeout_ms < 0 || (s.now != s.last_poll && machine().keys.empty());
   if (!e) {
     if (waiting && s.running) throw ScriptUsedUp{};
     // Outside run() nothing can stop a getch that waits for a key never

@@ -82,7 +82,13 @@ void poll() {
     m.seen = now;
     std::memcpy(m.seen_video, m.video, sizeof m.video);
   }
-  if (m.backend) m.backend->wait(idle ? -1 : 0);
+  if (m.backend) wait_input(idle ? -1 : 0);
+}
+
+void wait_input(int timeout_ms) {
+  Machine& m = machine();
+  if (mouse_release(m)) return;
+  m.backend->wait(timeout_ms);
 }
 
 void feed_key(uint8_t byte) { machine().keys.push_back(byte); }
@@ -92,21 +98,6 @@ void feed_extended(uint8_t scan) {
   m.keys.push_back(0);
   m.keys.push_back(scan);
 }
-
-void feed_mouse(int col, int row, int buttons) {
-  feed_mouse_px((col - 1) * 8, (row - 1) * 8, buttons);
-}
-
-void feed_mouse_px(int x, int y, int buttons) {
-  MouseDriver& d = machine().mouse;
-  // The pointer never leaves the range the program set.
-  d.x = std::clamp(x, d.xmin, d.xmax);
-  d.y = std::clamp(y, d.ymin, d.ymax);
-  d.unread = (d.unread | (buttons & ~d.buttons)) & buttons & 7;
-  d.buttons = buttons & 7;
-}
-
-int mouse_unread() { return machine().mouse.unread; }
 
 std::string vformat(const char* fmt, va_list ap) {
   char small[512];

@@ -29,6 +29,15 @@ struct MouseDriver {
   int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
   int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int unread = 0;   // buttons down that the program has not read since pressed
+  // The press latch: a report that lets go of a button the program has not
+  // seen down waits here, with the reports after it (the last one standing
+  // for them all), until the program has read the press or kClickMs from
+  // the press have passed. A quick click, press and release in one read of
+  // the terminal, is then seen as a click.
+  static constexpr uint64_t kClickMs = 150;
+  uint64_t press_ms = 0;  // when the last press came, on the back end's clock
+  bool held = false;
+  int held_x = 0, held_y = 0, held_buttons = 0;
 };
 
 // What a poll compares with the previous poll to tell an idle program from a
@@ -75,6 +84,13 @@ void reset_machine(uint8_t startup_attr);
 Screen screen_of(const Machine& m);
 bool mouse_installed(const Machine& m);
 void mouse_reset(Machine& m);
+// Lets the latched report in once its time has come; true when it did.
+bool mouse_release(Machine& m);
+
+// Every wait of the machine for input (key and mouse polls, getch, delays):
+// a latched mouse report let in counts as input arrived, else the back end
+// waits.
+void wait_input(int timeout_ms);
 
 // Shows the screen through the back end.
 void present();

@@ -30,13 +30,6 @@
 
 namespace dos {
 
-// A mouse report held back so that the program sees a click's press.
-struct HeldClick {
-  uint64_t press_ms = 0;  // when the last press was fed
-  bool held = false;      // a report waits
-  int col = 0, row = 0, buttons = 0;
-};
-
 class StreamCore {
  public:
   struct Options {
@@ -70,7 +63,7 @@ class StreamCore {
   // true when anything was fed.
   bool input(const uint8_t* data, size_t n, uint64_t now_ms);
   // The input ended: what an unfinished sequence was, fed.
-  bool input_ended(uint64_t now_ms);
+  bool input_ended();
   // An unfinished sequence whose rest did not come in time, fed.
   bool expire(uint64_t now_ms);
   // The decoder afresh (after a child program read the terminal).
@@ -89,14 +82,9 @@ class StreamCore {
   static constexpr int kLongestIdleWaitMs = 1000;
   static constexpr uint64_t kSettleMs = 100;
   void send_frame(std::string& out);
-  // Feeds the held release once its press was read or its time is up;
-  // true when it did.
-  bool release_click(uint64_t now_ms);
-
   Options options_;
   Renderer renderer_;
   InputDecoder decoder_;
-  HeldClick click_;
   uint64_t esc_deadline_ = 0;
   // The last screen presented, to draw again after a resize while the
   // program waits.

@@ -198,7 +198,7 @@ bool TerminalBackend::on_input(bool& fed) {
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
     if (n < 0 && errno == EAGAIN) return true;
-    fed = core_.input_ended(monotonic_ms()) || fed;
+    fed = core_.input_ended() || fed;
     return false;
   }
   fed = core_.input(buf, static_cast<size_t>(n), monotonic_ms()) || fed;

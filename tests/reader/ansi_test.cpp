@@ -157,7 +157,7 @@ TEST_F(AnsiTest, ThePromptAnswersAtTheEndOfAPass) {
     waits_ = 0;
     Watch(h);
     Open(h);
-    h.wait(c.key_after).key('x');
+    h.after(c.key_after).key('x');
     Finish(h);
     Finish(h);
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
@@ -184,11 +184,11 @@ TEST_F(AnsiTest, AButtonCountsOnlyWhenDownAtTheReading) {
     waits_ = 0;
     Watch(h);
     Open(h);
-    h.wait(c.down_at)
+    h.after(c.down_at)
         .mouse(2, 3, 1)
-        .wait(c.up_after)
+        .after(c.up_after)
         .mouse(2, 3, 0)
-        .wait(400 - c.down_at - c.up_after + 100)
+        .after(400 - c.down_at - c.up_after + 100)
         .key('x');
     Finish(h);
     Finish(h);
