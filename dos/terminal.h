@@ -8,6 +8,7 @@
 
 #include "dos/backend.h"
 #include "dos/stream.h"
+#include "dos/termcaps.h"
 
 namespace dos {
 
@@ -53,8 +54,8 @@ class TerminalBackend : public Backend {
   bool in_tty_ = false, out_tty_ = false;
   bool in_open_ = true;
   bool mouse_ = false;
+  TermCaps caps_;
   bool utf8_ = true;
-  bool cursor_shapes_ = true;
   StreamCore core_;
   std::string out_;
 };
