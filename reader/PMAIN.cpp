@@ -108,10 +108,7 @@ int reader_main() {
   dfp = std::fopen(datafile1, "rb");
   if (!dfp) {
     stdout_puts("\n");
-    textcolor(140);
-    textbackground(0);
-    cprintf("ERROR: ");
-    textcolor(12);
+    error_prologue();
     cprintf("%s data file not found or can't read!\n", datafile1);
     textcolor(15);
   }
