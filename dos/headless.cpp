@@ -45,6 +45,14 @@ struct Headless::Impl {
   std::function<int(const std::vector<std::string>&)> child;
   std::function<void(unsigned)> delay_hook;
 
+  void add_mouse(Kind kind, int a, int b, int buttons) {
+    Event e{kind, {}};
+    e.a = a;
+    e.b = b;
+    e.buttons = buttons;
+    add(e);
+  }
+
   void add(Event e) {
     e.timing = next_timing;
     e.t = next_t;
@@ -123,29 +131,17 @@ Headless& Headless::ext(uint8_t scan) {
 }
 
 Headless& Headless::mouse(int col, int row, int buttons) {
-  Event e{Kind::Mouse, {}};
-  e.a = col;
-  e.b = row;
-  e.buttons = buttons;
-  impl_->add(e);
+  impl_->add_mouse(Kind::Mouse, col, row, buttons);
   return *this;
 }
 
 Headless& Headless::mouse_px(int x, int y, int buttons) {
-  Event e{Kind::MousePx, {}};
-  e.a = x;
-  e.b = y;
-  e.buttons = buttons;
-  impl_->add(e);
+  impl_->add_mouse(Kind::MousePx, x, y, buttons);
   return *this;
 }
 
 Headless& Headless::click(int col, int row, int buttons) {
-  Event e{Kind::Click, {}};
-  e.a = col;
-  e.b = row;
-  e.buttons = buttons;
-  impl_->add(e);
+  impl_->add_mouse(Kind::Click, col, row, buttons);
   return *this;
 }
 

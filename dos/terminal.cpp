@@ -236,8 +236,6 @@ void TerminalBackend::wait(int timeout_ms) {
   core_.end_wait(fed);
 }
 
-uint64_t TerminalBackend::now_ms() { return monotonic_ms(); }
-
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   if (!path || !*path || strchr(path, '/')) return -1;
   const std::string program = std::string("./") + path;
@@ -261,9 +259,6 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
 void TerminalBackend::bell() { tty_write(STDOUT_FILENO, "\a", 1); }
 
 bool TerminalBackend::mouse_present() { return mouse_; }
-
-unsigned long TerminalBackend::far_free() { return host_far_free(); }
-unsigned long TerminalBackend::near_free() { return host_near_free(); }
 
 int run_on_terminal(int (*program)()) {
   TerminalBackend backend;

@@ -26,12 +26,9 @@ class TerminalBackend : public Backend {
 
   void present(const Screen& screen) override;
   void wait(int timeout_ms) override;
-  uint64_t now_ms() override;
   int spawn(const char* path, const char* const argv[]) override;
   void bell() override;
   bool mouse_present() override;
-  unsigned long far_free() override;
-  unsigned long near_free() override;
 
  private:
   enum class Woken { kNothing, kInput, kSignal, kInterrupted, kError };

@@ -31,6 +31,7 @@ struct Placement {
 Placement fit_picture(int pic_w, int pic_h, const VideoMode& mode, const TermGeometry& term,
                       int usable_rows);
 
+// Their order is that of the renderer's tables.
 enum class Output { kSymbols, kSixel, kKitty, kIterm };
 enum class Colours { kTrue, k240, k16 };
 

@@ -21,30 +21,18 @@ std::string move_to(int row, int col) {
 }
 
 ChafaPixelMode pixel_mode(Output output) {
-  switch (output) {
-    case Output::kSixel:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case Output::kKitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    case Output::kIterm:
-      return CHAFA_PIXEL_MODE_ITERM2;
-    case Output::kSymbols:
-      break;
-  }
-  return CHAFA_PIXEL_MODE_SYMBOLS;
+  // In the order of Output.
+  static constexpr ChafaPixelMode kModes[] = {CHAFA_PIXEL_MODE_SYMBOLS, CHAFA_PIXEL_MODE_SIXELS,
+                                              CHAFA_PIXEL_MODE_KITTY, CHAFA_PIXEL_MODE_ITERM2};
+  return kModes[static_cast<int>(output)];
 }
 
 ChafaCanvasMode canvas_mode(Output output, Colours colours) {
   if (output != Output::kSymbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
-  switch (colours) {
-    case Colours::kTrue:
-      return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case Colours::k16:
-      return CHAFA_CANVAS_MODE_INDEXED_16;
-    case Colours::k240:
-      break;
-  }
-  return CHAFA_CANVAS_MODE_INDEXED_240;
+  // In the order of Colours.
+  static constexpr ChafaCanvasMode kModes[] = {
+      CHAFA_CANVAS_MODE_TRUECOLOR, CHAFA_CANVAS_MODE_INDEXED_240, CHAFA_CANVAS_MODE_INDEXED_16};
+  return kModes[static_cast<int>(colours)];
 }
 
 }  // namespace
