@@ -5,7 +5,10 @@
 // clock: the back end passes the time and moves the bytes.
 //
 // How a back end uses it (see TerminalBackend for the whole of it):
-//   present(screen):  core.present(screen, now, out); write out
+//   construct:        Options.render from the terminal's TermCaps (a browser
+//                     terminal fills its own: truecolour, bce, cursor shapes)
+//   present(screen):  if (core.settle_due(now)) core.settled(cols, rows);
+//                     core.present(screen, now, out); write out
 //   wait(timeout):    core.flush(out) unless timeout is 0; write out
 //                     if (!core.begin_wait(timeout, now)) return;
 //                     loop: fed |= core.expire(now);
@@ -18,6 +21,8 @@
 //   at its end:       core.leave(out); write out
 //   the terminal was someone else's (a child ran): core.invalidate() and
 //                     core.reset_input(), as the terminal's state is unknown
+// A wait ends by itself when a quick click's release, held in the mouse
+// driver, is due (begin_wait asks mouse_release_due()).
 #pragma once
 
 #include <cstdint>
