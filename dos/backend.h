@@ -56,7 +56,7 @@ void feed_mouse_px(int x, int y, int buttons);
 // The buttons down that the program has not read since they were pressed.
 int mouse_unread();
 // A quick click's release waits in the mouse driver until the program has
-// read the press (see MouseDriver): the time it waits until at the most, on
+// read the press (see PressLatch): the time it waits until at the most, on
 // the back end's clock, or 0 when nothing waits. A back end's waits (but a
 // look, timeout 0) end by then, so that the machine can let it in.
 uint64_t mouse_release_due();

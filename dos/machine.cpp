@@ -34,6 +34,7 @@ void reset_machine(uint8_t startup_attr) {
   m.cursor_shape = 2;
   m.keys.clear();
   m.mouse = MouseDriver{};
+  m.latch = PressLatch{};
   mouse_reset(m);
   m.ansi.reset(startup_attr & 0x7F);
   m.keys_taken = m.output_bytes = m.delays = m.spawns = 0;

@@ -29,15 +29,18 @@ struct MouseDriver {
   int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
   int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int unread = 0;   // buttons down that the program has not read since pressed
-  // The press latch: a report that lets go of a button the program has not
-  // seen down waits here, with the reports after it (the last one standing
-  // for them all), until the program has read the press or kClickMs from
-  // the press have passed. A quick click, press and release in one read of
-  // the terminal, is then seen as a click.
+};
+
+// The mouse driver's press latch: a report that lets go of a button the
+// program has not seen down waits here, with the reports after it (the last
+// one standing for them all), until the program has read the press or
+// kClickMs from the press have passed. A quick click, press and release in
+// one read of the terminal, is then seen as a click.
+struct PressLatch {
   static constexpr uint64_t kClickMs = 150;
   uint64_t press_ms = 0;  // when the last press came, on the back end's clock
   bool held = false;
-  int held_x = 0, held_y = 0, held_buttons = 0;
+  int x = 0, y = 0, buttons = 0;
 };
 
 // What a poll compares with the previous poll to tell an idle program from a
@@ -70,6 +73,9 @@ struct Machine {
   // The state at the previous key or mouse poll.
   uint16_t seen_video[kCells];
   PollMark seen{};
+  // Last: the poll copies the screen on every byte a program writes, and
+  // that copy is measurably slower with the arrays moved by a few bytes.
+  PressLatch latch;
 };
 
 Machine& machine();
