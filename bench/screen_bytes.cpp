@@ -64,12 +64,11 @@ class Recorder : public dos::Headless {
   }
 
  protected:
-  void wait_for_input(int timeout_ms) override {
+  void wait(int timeout_ms) override {
     if (timeout_ms != 0 && !states_.empty()) states_.back().waited = true;
-    Headless::wait_for_input(timeout_ms);
+    Headless::wait(timeout_ms);
   }
 
- private:
  private:
   static bool Same(const State& a, const State& b) {
     const dos::Screen &x = a.screen, &y = b.screen;

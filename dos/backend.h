@@ -29,15 +29,18 @@ class Backend {
   // Waits until input arrives or timeout_ms pass (-1: until input; 0: just
   // look), feeding what arrived into the keyboard buffer and the mouse.
   virtual void wait(int timeout_ms) = 0;
-  // Monotonic milliseconds (virtual in the headless back end).
-  virtual uint64_t now_ms() = 0;
+  // Monotonic milliseconds: the steady clock unless the back end keeps its
+  // own (the headless one's is virtual).
+  virtual uint64_t now_ms();
   // Runs an already validated program file and waits; -1 when it cannot run.
   virtual int spawn(const char* path, const char* const argv[]) = 0;
   virtual void bell() = 0;
   // Whether a mouse driver is installed (the terminal reports the mouse).
   virtual bool mouse_present() = 0;
-  virtual unsigned long far_free() = 0;
-  virtual unsigned long near_free() = 0;
+  // The free far and near heap a program is told: the host's own figures
+  // (host_far_free, host_near_free) unless the back end says otherwise.
+  virtual unsigned long far_free();
+  virtual unsigned long near_free();
   // Told at the start of every delay, with its length (before any wait).
   virtual void delay_started(unsigned /*ms*/) {}
 };
@@ -61,6 +64,11 @@ bool keyboard_empty();
 // process cannot read them from this buffer, and they must not reach the
 // program after the child ends.
 void drop_typeahead();
+// A quick click's release waits in the mouse driver until the program has
+// read the press (see PressLatch): the time it waits until at the most, on
+// the back end's clock, or 0 when nothing waits. A back end's waits (but a
+// look, timeout 0) end by then, so that the machine can let it in.
+uint64_t mouse_release_due();
 
 // Installs a back end for the program's run and resets the machine: mode 3, a
 // blank screen in the given start-up attribute (the colours under the DOS

@@ -139,6 +139,13 @@ int putch(int c) {
   return uint8_t(c);
 }
 
+void error_prologue() {
+  textcolor(140);
+  textbackground(0);
+  cputs("ERROR: ");
+  textcolor(12);
+}
+
 int cputs(const char* s) {
   Machine& m = machine();
   int last = 0;

@@ -38,6 +38,10 @@ int cputs(const char* s);
 int putch(int c);
 void _setcursortype(int shape);
 
+// The programs' own, not the library's: "ERROR: " blinking in light red on
+// black at the cursor, the colour then light red for the message.
+void error_prologue();
+
 // Keyboard, as DOS delivers it: single bytes without echo, an extended key
 // as 0 followed by its scan code.
 int kbhit();

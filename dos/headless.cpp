@@ -16,7 +16,7 @@ namespace {
 // the program is left where it waited.
 struct ScriptUsedUp {};
 
-enum class Kind { Nothing, Key, Bytes, Ext, Mouse, MousePx };
+enum class Kind { Nothing, Key, Bytes, Ext, Mouse, MousePx, Click };
 enum class Timing { Idle, At, After };
 
 struct Event {
@@ -44,6 +44,14 @@ struct Headless::Impl {
   std::vector<std::string> spawned_paths;
   std::function<int(const std::vector<std::string>&)> child;
   std::function<void(unsigned)> delay_hook;
+
+  void add_mouse(Kind kind, int a, int b, int buttons) {
+    Event e{kind, {}};
+    e.a = a;
+    e.b = b;
+    e.buttons = buttons;
+    add(e);
+  }
 
   void add(Event e) {
     e.timing = next_timing;
@@ -81,20 +89,23 @@ struct Headless::Impl {
       case Kind::MousePx:
         feed_mouse_px(e.a, e.b, e.buttons);
         break;
+      case Kind::Click:
+        feed_mouse(e.a, e.b, e.buttons);
+        feed_mouse(e.a, e.b, 0);
+        break;
     }
   }
 };
 
 Headless::Headless() : Headless(Options{}) {}
 
-Headless::Headless(Options options) : impl_(new Impl) {
+Headless::Headless(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->options = options;
   attach(this, options.startup_attr);
 }
 
 Headless::~Headless() {
   if (machine().backend == this) attach(nullptr);
-  delete impl_;
 }
 
 Headless& Headless::key(uint8_t byte) {
@@ -120,25 +131,22 @@ Headless& Headless::ext(uint8_t scan) {
 }
 
 Headless& Headless::mouse(int col, int row, int buttons) {
-  Event e{Kind::Mouse, {}};
-  e.a = col;
-  e.b = row;
-  e.buttons = buttons;
-  impl_->add(e);
+  impl_->add_mouse(Kind::Mouse, col, row, buttons);
   return *this;
 }
 
 Headless& Headless::mouse_px(int x, int y, int buttons) {
-  Event e{Kind::MousePx, {}};
-  e.a = x;
-  e.b = y;
-  e.buttons = buttons;
-  impl_->add(e);
+  impl_->add_mouse(Kind::MousePx, x, y, buttons);
   return *this;
 }
 
-Headless& Headless::wait(unsigned ms) {
-  // Waits in a row add up; after at(t) they move t.
+Headless& Headless::click(int col, int row, int buttons) {
+  impl_->add_mouse(Kind::Click, col, row, buttons);
+  return *this;
+}
+
+Headless& Headless::after(unsigned ms) {
+  // Afters in a row add up; after at(t) they move t.
   if (impl_->next_timing == Timing::Idle) impl_->next_timing = Timing::After;
   impl_->next_t += ms;
   return *this;
@@ -232,17 +240,27 @@ const std::vector<std::string>& Headless::spawned_paths() const { return impl_->
 
 void Headless::present(const Screen&) {}
 
-void Headless::wait_for_input(int timeout_ms) {
+void Headless::wait(int timeout_ms) {
   Impl& s = *impl_;
   Event* e = s.head();
+  // A click's release the mouse driver holds back ends any wait at its time.
+  const uint64_t release = mouse_release_due();
   if (timeout_ms > 0) {
     // A delay: only timed events come in while it lasts.
-    if (e && e->timing != Timing::Idle && s.due(*e) <= s.now + uint64_t(timeout_ms)) {
+    uint64_t end = s.now + uint64_t(timeout_ms);
+    if (release != 0) end = std::min(end, std::max(release, s.now));
+    if (e && e->timing != Timing::Idle && s.due(*e) <= end) {
       s.now = std::max(s.now, s.due(*e));
       s.deliver();
     } else {
-      s.now += uint64_t(timeout_ms);
+      s.now = end;
     }
+    return;
+  }
+  if (timeout_ms < 0 && release != 0 &&
+      (!e || (e->timing != Timing::Idle && s.due(*e) > release))) {
+    s.now = std::max(s.now, release);
+    s.last_poll = s.now;
     return;
   }
   // A poll that follows time spent in delays is a program waiting on a

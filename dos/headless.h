@@ -3,15 +3,16 @@
 // recorded program executions.
 //
 // Script: events are queued and delivered strictly in order. at(t) makes the
-// next event visible when the virtual clock reaches t; wait(ms) makes the
-// next event come ms after the previous one was delivered (waits in a row add
-// up). Any other event is delivered when the program next waits idle: a key
+// next event visible when the virtual clock reaches t; after(ms) makes the
+// next event come ms after the previous one was delivered (afters in a row
+// add up). Any other event is delivered when the program next waits idle: a key
 // or mouse poll with nothing changed on the screen since the previous poll
 // and nothing waiting, getch with an empty buffer, or a poll after time has
 // passed in delays (a program flashing a prompt is waiting too). So a script
 // reads like a user who waits for the screen to settle and then acts. An
-// idle wait with a timed event ahead moves the clock to it. A trailing at()
-// or wait() keeps the program running until that time. When the program
+// idle wait with a timed event ahead moves the clock to it, and so does a
+// click's release that the mouse driver holds back. A trailing at()
+// or after() keeps the program running until that time. When the program
 // waits idle with the script used up, run() stops it (by unwinding) and
 // returns STILL_RUNNING; the screen stays readable.
 //
@@ -29,6 +30,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,17 +38,7 @@
 
 namespace dos {
 
-// Gives the back end's wait its own name inside Headless, whose wait() is the
-// script's: h.wait(200) then means the script, whatever type 200 has.
-class BackendWaitingAsInput : public Backend {
- public:
-  void wait(int timeout_ms) final { wait_for_input(timeout_ms); }
-
- protected:
-  virtual void wait_for_input(int timeout_ms) = 0;
-};
-
-class Headless : public BackendWaitingAsInput {
+class Headless : public Backend {
  public:
   static constexpr int STILL_RUNNING = -100000;
 
@@ -59,6 +51,8 @@ class Headless : public BackendWaitingAsInput {
   Headless();
   explicit Headless(Options options);
   ~Headless() override;
+  Headless(const Headless&) = delete;
+  Headless& operator=(const Headless&) = delete;
 
   // Script.
   Headless& key(uint8_t byte);
@@ -67,11 +61,10 @@ class Headless : public BackendWaitingAsInput {
   Headless& ext(uint8_t scan);                         // 0 and the scan code as one event
   Headless& mouse(int col, int row, int buttons = 0);  // text cell
   Headless& mouse_px(int x, int y, int buttons = 0);
-  // Hides the back end's wait on purpose (see BackendWaitingAsInput).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
-  Headless& wait(unsigned ms);
-#pragma GCC diagnostic pop
+  // A press and its release in one event, as a terminal sends a quick click
+  // in one read.
+  Headless& click(int col, int row, int buttons = 1);
+  Headless& after(unsigned ms);
   Headless& at(uint64_t t_ms);
 
   // The child program run by spawnv: gets the argument vector, returns the
@@ -102,6 +95,7 @@ class Headless : public BackendWaitingAsInput {
 
   // Backend.
   void present(const Screen& screen) override;
+  void wait(int timeout_ms) override;
   uint64_t now_ms() override;
   int spawn(const char* path, const char* const argv[]) override;
   void bell() override;
@@ -110,12 +104,9 @@ class Headless : public BackendWaitingAsInput {
   unsigned long near_free() override;
   void delay_started(unsigned ms) override;
 
- protected:
-  void wait_for_input(int timeout_ms) override;
-
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace dos

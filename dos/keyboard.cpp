@@ -17,7 +17,7 @@ int getch() {
   while (m.keys.empty()) {
     // Without a back end nothing can ever arrive.
     if (!m.backend) return -1;
-    m.backend->wait(-1);
+    dos::wait_input(-1);
   }
   uint8_t b = m.keys.front();
   m.keys.pop_front();
@@ -37,6 +37,6 @@ void delay(unsigned ms) {
   for (;;) {
     uint64_t now = m.backend->now_ms();
     if (now >= deadline) break;
-    m.backend->wait(int(std::min<uint64_t>(deadline - now, INT_MAX)));
+    dos::wait_input(int(std::min<uint64_t>(deadline - now, INT_MAX)));
   }
 }

@@ -31,6 +31,7 @@ void reset_machine(uint8_t startup_attr) {
   m.cursor_shape = 2;
   m.keys.clear();
   m.mouse = MouseDriver{};
+  m.latch = PressLatch{};
   mouse_reset(m);
   m.ansi.reset(startup_attr & 0x7F);
   m.keys_taken = m.output_bytes = m.delays = m.spawns = 0;
@@ -106,7 +107,13 @@ void poll() {
     }
   }
   const bool idle = m.keys.empty() && !changed;
-  if (m.backend) m.backend->wait(idle ? -1 : 0);
+  if (m.backend) wait_input(idle ? -1 : 0);
+}
+
+void wait_input(int timeout_ms) {
+  Machine& m = machine();
+  if (mouse_release(m)) return;
+  m.backend->wait(timeout_ms);
 }
 
 namespace {
@@ -142,21 +149,6 @@ void feed_extended(uint8_t scan) {
 bool keyboard_empty() { return machine().keys.empty(); }
 
 void drop_typeahead() { machine().keys.clear(); }
-
-void feed_mouse(int col, int row, int buttons) {
-  feed_mouse_px((col - 1) * 8, (row - 1) * 8, buttons);
-}
-
-void feed_mouse_px(int x, int y, int buttons) {
-  MouseDriver& d = machine().mouse;
-  // The pointer never leaves the range the program set.
-  d.x = std::clamp(x, d.xmin, d.xmax);
-  d.y = std::clamp(y, d.ymin, d.ymax);
-  d.unread = (d.unread | (buttons & ~d.buttons)) & buttons & 7;
-  d.buttons = buttons & 7;
-}
-
-int mouse_unread() { return machine().mouse.unread; }
 
 std::string vformat(const char* fmt, va_list ap) {
   char small[512];

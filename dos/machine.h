@@ -34,6 +34,18 @@ struct MouseDriver {
   int unread = 0;   // buttons down that the program has not read since pressed
 };
 
+// The mouse driver's press latch: a report that lets go of a button the
+// program has not seen down waits here, with the reports after it (the last
+// one standing for them all), until the program has read the press or
+// kClickMs from the press have passed. A quick click, press and release in
+// one read of the terminal, is then seen as a click.
+struct PressLatch {
+  static constexpr uint64_t kClickMs = 150;
+  uint64_t press_ms = 0;  // when the last press came, on the back end's clock
+  bool held = false;
+  int x = 0, y = 0, buttons = 0;
+};
+
 // What a poll compares with the previous poll to tell an idle program from a
 // busy one: anything the user could see, and anything the program did that
 // the screen may not show yet (consumed keys, output bytes, delays, children).
@@ -71,6 +83,8 @@ struct Machine {
   // Polls left that compare the whole screen: the program took the video
   // buffer's address (video_memory), or wrote through it, this few polls ago.
   int direct_polls = 0;
+  // A quick click's release, held until the program has read the press.
+  PressLatch latch;
 };
 
 // Marks rows first..last (1-based screen rows) as written.
@@ -95,6 +109,13 @@ void reset_machine(uint8_t startup_attr);
 Screen screen_of(const Machine& m);
 bool mouse_installed(const Machine& m);
 void mouse_reset(Machine& m);
+// Lets the latched report in once its time has come; true when it did.
+bool mouse_release(Machine& m);
+
+// Every wait of the machine for input (key and mouse polls, getch, delays):
+// a latched mouse report let in counts as input arrived, else the back end
+// waits.
+void wait_input(int timeout_ms);
 
 // Shows the screen through the back end.
 void present();

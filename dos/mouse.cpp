@@ -20,6 +20,64 @@ void mouse_reset(Machine& m) {
   d.y = (m.rows * 8 / 2) & ~7;
 }
 
+namespace {
+
+uint64_t clock_of(const Machine& m) { return m.backend ? m.backend->now_ms() : 0; }
+
+// Whether a report with these buttons must wait: it lets go of a button the
+// program has not seen down, and the press is recent.
+bool must_wait(const Machine& m, int buttons, uint64_t now) {
+  return (m.mouse.unread & ~buttons) != 0 && now < m.latch.press_ms + PressLatch::kClickMs;
+}
+
+void apply(Machine& m, int x, int y, int buttons, uint64_t now) {
+  MouseDriver& d = m.mouse;
+  // The pointer never leaves the range the program set.
+  d.x = std::clamp(x, d.xmin, d.xmax);
+  d.y = std::clamp(y, d.ymin, d.ymax);
+  const int pressed = buttons & ~d.buttons & 7;
+  d.unread = (d.unread | pressed) & buttons & 7;
+  d.buttons = buttons & 7;
+  if (pressed) m.latch.press_ms = now;
+}
+
+}  // namespace
+
+bool mouse_release(Machine& m) {
+  PressLatch& l = m.latch;
+  if (!l.held) return false;
+  const uint64_t now = clock_of(m);
+  if (must_wait(m, l.buttons, now)) return false;
+  l.held = false;
+  apply(m, l.x, l.y, l.buttons, now);
+  return true;
+}
+
+uint64_t mouse_release_due() {
+  const PressLatch& l = machine().latch;
+  return l.held ? l.press_ms + PressLatch::kClickMs : 0;
+}
+
+void feed_mouse(int col, int row, int buttons) {
+  feed_mouse_px((col - 1) * 8, (row - 1) * 8, buttons);
+}
+
+void feed_mouse_px(int x, int y, int buttons) {
+  Machine& m = machine();
+  PressLatch& l = m.latch;
+  const uint64_t now = clock_of(m);
+  if (l.held || must_wait(m, buttons, now)) {
+    l.held = true;
+    l.x = x;
+    l.y = y;
+    l.buttons = buttons;
+    return;
+  }
+  apply(m, x, y, buttons, now);
+}
+
+int mouse_unread() { return machine().mouse.unread; }
+
 }  // namespace dos
 
 namespace {

@@ -1,8 +1,7 @@
 #include "dos/palette.h"
 
-#include <cstring>
-
 #include "dos/ansi.h"
+#include "dos/append.h"
 
 namespace dos {
 
@@ -13,15 +12,6 @@ const Rgb kVgaPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-ColorDepth detect_color_depth(const char* colorterm, const char* term) {
-  if (colorterm &&
-      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
-    return ColorDepth::kTrueColor;
-  if (term && std::strstr(term, "256color")) return ColorDepth::kXterm256;
-  if (term && std::strcmp(term, "linux") == 0) return ColorDepth::kAnsi8Bold;
-  return ColorDepth::kAnsi16;
-}
-
 namespace {
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
@@ -30,8 +20,6 @@ int distance2(Rgb a, int r, int g, int b) {
   int dr = a.r - r, dg = a.g - g, db = a.b - b;
   return dr * dr + dg * dg + db * db;
 }
-
-void append_int(std::string& out, int v) { out += std::to_string(v); }
 
 }  // namespace
 

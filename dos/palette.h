@@ -21,9 +21,6 @@ enum class ColorDepth {
   kAnsi8Bold,  // 30-37 with bold for the bright half (the Linux console)
 };
 
-// From the environment's COLORTERM and TERM (either may be null).
-ColorDepth detect_color_depth(const char* colorterm, const char* term);
-
 // The xterm 256-colour index (16..255, never the user-redefinable 0..15)
 // nearest to c.
 int nearest_xterm256(Rgb c);

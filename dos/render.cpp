@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/append.h"
 #include "dos/conio.h"
 #include "dos/cp437.h"
 
@@ -18,16 +19,6 @@ constexpr uint16_t kPointerCursorMask = 0x7700;
 // Blanks in a row from this many on are erased rather than written: fewer
 // when they end the row, as no move past them follows.
 constexpr int kShortestErase = 9, kShortestEraseToEnd = 5;
-
-void append_int(std::string& out, int v) {
-  char buf[12];
-  int n = 0;
-  do {
-    buf[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (n > 0) out += buf[--n];
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +64,14 @@ unsigned long host_near_free() {
   return (unsigned long)std::min<size_t>(mi.fordblks, kMax32);
 #endif
 }
+
+uint64_t Backend::now_ms() {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+unsigned long Backend::far_free() { return host_far_free(); }
+unsigned long Backend::near_free() { return host_near_free(); }
 
 }  // namespace dos
 

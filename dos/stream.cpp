@@ -7,23 +7,9 @@ namespace dos {
 
 namespace {
 
-// A click whose press and release come in together, or before the program
-// has read the buttons, would be gone before the program looks: the release
-// waits until the program has read the press once, or kClickMs from the
-// press, about as long as a finger holds a button.
-constexpr uint64_t kClickMs = 150;
-
-uint64_t click_due(const HeldClick& click) { return click.press_ms + kClickMs; }
-
-// Whether a report with these buttons must wait: it lets go of a button
-// the program has not seen down, and the press is recent.
-bool must_wait(const HeldClick& click, int buttons, uint64_t now_ms) {
-  return (mouse_unread() & ~buttons) != 0 && now_ms < click_due(click);
-}
-
+// The decoded input goes straight into the machine.
 class FeedSink : public InputSink {
  public:
-  FeedSink(HeldClick& click, uint64_t now_ms) : click_(click), now_ms_(now_ms) {}
   void key(uint8_t byte) override {
     feed_key(byte);
     fed = true;
@@ -33,25 +19,10 @@ class FeedSink : public InputSink {
     fed = true;
   }
   void mouse(int col, int row, int buttons) override {
-    fed = true;
-    // Behind a held release, later reports wait too, the last one standing
-    // for them all.
-    if (click_.held || must_wait(click_, buttons, now_ms_)) {
-      click_.held = true;
-      click_.col = col;
-      click_.row = row;
-      click_.buttons = buttons;
-      return;
-    }
-    const int before = mouse_unread();
     feed_mouse(col, row, buttons);
-    if ((mouse_unread() & ~before) != 0) click_.press_ms = now_ms_;
+    fed = true;
   }
   bool fed = false;
-
- private:
-  HeldClick& click_;
-  uint64_t now_ms_;
 };
 
 }  // namespace
@@ -114,38 +85,26 @@ void StreamCore::settled(int cols, int rows) {
 }
 
 bool StreamCore::input(const uint8_t* data, size_t n, uint64_t now_ms) {
-  FeedSink sink(click_, now_ms);
+  FeedSink sink;
   decoder_.feed(data, n, sink);
   if (decoder_.pending()) esc_deadline_ = now_ms + InputDecoder::kEscTimeoutMs;
   return sink.fed;
 }
 
-bool StreamCore::input_ended(uint64_t now_ms) {
-  FeedSink sink(click_, now_ms);
+bool StreamCore::input_ended() {
+  FeedSink sink;
   decoder_.expire(sink);
   return sink.fed;
 }
 
 bool StreamCore::expire(uint64_t now_ms) {
   if (!decoder_.pending() || now_ms < esc_deadline_) return false;
-  FeedSink sink(click_, now_ms);
+  FeedSink sink;
   decoder_.expire(sink);
   return sink.fed;
 }
 
-bool StreamCore::release_click(uint64_t now_ms) {
-  if (!click_.held) return false;
-  if (must_wait(click_, click_.buttons, now_ms)) return false;
-  click_.held = false;
-  feed_mouse(click_.col, click_.row, click_.buttons);
-  return true;
-}
-
 bool StreamCore::begin_wait(int timeout_ms, uint64_t now_ms) {
-  if (release_click(now_ms)) {
-    idle_looks_ = kIdleLooks;
-    return false;
-  }
   if (timeout_ms < 0) {
     // A poll is judged idle when nothing changed since the previous one, but
     // the program may have done work the machine cannot see in between
@@ -173,8 +132,10 @@ bool StreamCore::begin_wait(int timeout_ms, uint64_t now_ms) {
   }
   timeout_ms_ = timeout_ms;
   deadline_ = timeout_ms < 0 ? UINT64_MAX : now_ms + static_cast<uint64_t>(timeout_ms);
-  // A held release is let go at its time even while the program waits.
-  if (click_.held && timeout_ms != 0) deadline_ = std::min(deadline_, click_due(click_));
+  // A click's release waiting in the mouse driver is let in at its time,
+  // even while the program waits.
+  const uint64_t release = mouse_release_due();
+  if (release != 0 && timeout_ms != 0) deadline_ = std::min(deadline_, release);
   return true;
 }
 

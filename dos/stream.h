@@ -5,7 +5,10 @@
 // clock: the back end passes the time and moves the bytes.
 //
 // How a back end uses it (see TerminalBackend for the whole of it):
-//   present(screen):  core.present(screen, now, out); write out
+//   construct:        Options.render from the terminal's TermCaps (a browser
+//                     terminal fills its own: truecolour, bce, cursor shapes)
+//   present(screen):  if (core.settle_due(now)) core.settled(cols, rows);
+//                     core.present(screen, now, out); write out
 //   wait(timeout):    core.flush(out) unless timeout is 0; write out
 //                     if (!core.begin_wait(timeout, now)) return;
 //                     loop: fed |= core.expire(now);
@@ -18,6 +21,8 @@
 //   at its end:       core.leave(out); write out
 //   the terminal was someone else's (a child ran): core.invalidate() and
 //                     core.reset_input(), as the terminal's state is unknown
+// A wait ends by itself when a quick click's release, held in the mouse
+// driver, is due (begin_wait asks mouse_release_due()).
 #pragma once
 
 #include <cstdint>
@@ -34,13 +39,6 @@ namespace dos {
 // coordinates), and their end.
 inline constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 inline constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-
-// A mouse report held back so that the program sees a click's press.
-struct HeldClick {
-  uint64_t press_ms = 0;  // when the last press was fed
-  bool held = false;      // a report waits
-  int col = 0, row = 0, buttons = 0;
-};
 
 class StreamCore {
  public:
@@ -75,7 +73,7 @@ class StreamCore {
   // true when anything was fed.
   bool input(const uint8_t* data, size_t n, uint64_t now_ms);
   // The input ended: what an unfinished sequence was, fed.
-  bool input_ended(uint64_t now_ms);
+  bool input_ended();
   // An unfinished sequence whose rest did not come in time, fed.
   bool expire(uint64_t now_ms);
   // The decoder afresh (after a child program read the terminal).
@@ -95,14 +93,9 @@ class StreamCore {
   static constexpr int kIdleLooks = 4;
   static constexpr uint64_t kSettleMs = 100;
   void send_frame(std::string& out);
-  // Feeds the held release once its press was read or its time is up;
-  // true when it did.
-  bool release_click(uint64_t now_ms);
-
   Options options_;
   Renderer renderer_;
   InputDecoder decoder_;
-  HeldClick click_;
   uint64_t esc_deadline_ = 0;
   // The last screen presented, to draw again after a resize while the
   // program waits.

@@ -421,6 +421,7 @@ void InputDecoder::mouse_report(int code, int x, int y, bool release, InputSink&
   const int button = code & 3;
   if (code & 64) {
     // The wheel scrolls as the arrow keys would; sideways it does nothing.
+    if (!options_.wheel_as_arrows) return;
     if (!release && button == 0) sink.extended(kUp);
     if (!release && button == 1) sink.extended(kDown);
     return;

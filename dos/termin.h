@@ -30,6 +30,8 @@ class InputDecoder {
     bool utf8 = true;  // bytes >= 128 are UTF-8 (else Latin-1)
     // Input that is not a terminal ends lines with LF; a DOS Enter is CR.
     bool lf_is_enter = false;
+    // The wheel scrolls as the arrow keys would (else it gives nothing).
+    bool wheel_as_arrows = true;
   };
 
   InputDecoder();

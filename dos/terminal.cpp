@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "dos/append.h"
 #include "dos/exec.h"
+#include "dos/termcaps.h"
 #include "dos/tty.h"
 
 namespace dos {
@@ -22,17 +24,12 @@ bool term_is(const char* name) {
   return t && strcmp(t, name) == 0;
 }
 
-StreamCore::Options core_options(bool utf8, bool in_tty) {
+StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
   StreamCore::Options o;
-  Renderer::Options& r = o.render;
-  r.colors = detect_color_depth(getenv("COLORTERM"), getenv("TERM"));
-  r.utf8 = utf8;
-  // The Linux console reads CSI q as its keyboard lights.
-  r.cursor_shapes = !term_is("linux");
-  // GNU screen erases in the default colours unless told otherwise; tmux,
-  // which may call itself screen too, does not.
-  const char* term = getenv("TERM");
-  r.erase_in_colour = !(term && strncmp(term, "screen", 6) == 0 && !getenv("TMUX"));
+  o.render.colors = caps.colors;
+  o.render.utf8 = utf8;
+  o.render.cursor_shapes = caps.cursor_shapes;
+  o.render.erase_in_colour = caps.bce;
   o.input.utf8 = utf8;
   o.input.lf_is_enter = !in_tty;
   return o;
@@ -41,7 +38,9 @@ StreamCore::Options core_options(bool utf8, bool in_tty) {
 }  // namespace
 
 TerminalBackend::TerminalBackend()
-    : utf8_(locale_is_utf8()), core_(core_options(utf8_, isatty(STDIN_FILENO))) {}
+    : caps_(term_caps_from_environment()),
+      utf8_(locale_is_utf8()),
+      core_(core_options(caps_, utf8_, isatty(STDIN_FILENO))) {}
 
 TerminalBackend::~TerminalBackend() {
   if (started_) finish();
@@ -53,7 +52,6 @@ void TerminalBackend::start() {
   out_tty_ = isatty(STDOUT_FILENO);
   const char* term = getenv("TERM");
   mouse_ = in_tty_ && out_tty_ && term && *term && !term_is("linux") && !term_is("dumb");
-  cursor_shapes_ = !term_is("linux");
   core_.reset_input();
 
   tty_open(STDIN_FILENO, STDOUT_FILENO);
@@ -124,8 +122,10 @@ void TerminalBackend::sent_frame() {
   bytes += "\x1b[0m";
   if (mouse_) bytes += kMouseOff;
   bytes += "\x1b[?25h";
-  if (cursor_shapes_) bytes += "\x1b[0 q";
-  bytes += "\x1b[" + std::to_string(core_.renderer().last_cursor_row()) + "H\r\n";
+  if (caps_.cursor_shapes) bytes += "\x1b[0 q";
+  bytes += "\x1b[";
+  append_int(bytes, core_.renderer().last_cursor_row());
+  bytes += "H\r\n";
   tty_set_restore(bytes);
 }
 
@@ -202,7 +202,7 @@ bool TerminalBackend::on_input(bool& fed) {
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
     if (n < 0 && errno == EAGAIN) return true;
-    fed = core_.input_ended(monotonic_ms()) || fed;
+    fed = core_.input_ended() || fed;
     return false;
   }
   fed = core_.input(buf, static_cast<size_t>(n), monotonic_ms()) || fed;
@@ -259,8 +259,6 @@ void TerminalBackend::wait(int timeout_ms) {
   core_.end_wait(fed);
 }
 
-uint64_t TerminalBackend::now_ms() { return monotonic_ms(); }
-
 void TerminalBackend::delay_started(unsigned) { delayed_ = true; }
 
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {
@@ -290,9 +288,6 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
 void TerminalBackend::bell() { tty_write(STDOUT_FILENO, "\a", 1); }
 
 bool TerminalBackend::mouse_present() { return mouse_; }
-
-unsigned long TerminalBackend::far_free() { return host_far_free(); }
-unsigned long TerminalBackend::near_free() { return host_near_free(); }
 
 int run_on_terminal(int (*program)()) {
   TerminalBackend backend;

@@ -8,6 +8,7 @@
 
 #include "dos/backend.h"
 #include "dos/stream.h"
+#include "dos/termcaps.h"
 
 namespace dos {
 
@@ -25,12 +26,9 @@ class TerminalBackend : public Backend {
 
   void present(const Screen& screen) override;
   void wait(int timeout_ms) override;
-  uint64_t now_ms() override;
   int spawn(const char* path, const char* const argv[]) override;
   void bell() override;
   bool mouse_present() override;
-  unsigned long far_free() override;
-  unsigned long near_free() override;
   void delay_started(unsigned ms) override;
 
  private:
@@ -59,8 +57,8 @@ class TerminalBackend : public Backend {
   bool in_tty_ = false, out_tty_ = false;
   bool in_open_ = true;
   bool mouse_ = false;
+  TermCaps caps_;
   bool utf8_ = true;
-  bool cursor_shapes_ = true;
   StreamCore core_;
   std::string out_;
   // The clock at the last present, and whether no wait came since.

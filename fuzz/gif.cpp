@@ -7,7 +7,7 @@
 #include "viewer/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  viewer::LoadedPicture got = viewer::DecodeGif({data, size}, "F.DAT");
+  viewer::LoadedPicture got = viewer::decode_gif({data, size}, "F.DAT");
   if (got.picture) {
     const viewer::Picture& p = *got.picture;
     if (p.width < 1 || p.height < 1 || p.width > viewer::kMaxSide || p.height > viewer::kMaxSide)

@@ -103,10 +103,7 @@ void CheckMODError(int i) {
     return;
   }
   gotoxy(1, 1);
-  textcolor(140);
-  textbackground(0);
-  cputs("ERROR: ");
-  textcolor(12);
+  error_prologue();
   if (message)
     cputs(message);
   else

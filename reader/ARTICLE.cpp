@@ -202,10 +202,7 @@ bool SeekArticle() {
 void ReportMissingItem(const char* what) {
   DrawMainMenu();
   gotoxy(1, 1);
-  textcolor(140);
-  textbackground(0);
-  cprintf("ERROR: ");
-  textcolor(12);
+  error_prologue();
   cprintf("cannot find %s!\n", what);
   textcolor(15);
   ShowMouse();

@@ -37,10 +37,7 @@ void ShowVGA() {
   const int result = spawnv(P_WAIT, VIEWER, argv);
   if (result == -1) {
     gotoxy(1, 1);
-    textcolor(140);
-    textbackground(0);
-    cprintf("ERROR: ");
-    textcolor(12);
+    error_prologue();
     cprintf("QMR0.DAT does not exist, or not enough memory!\r\n");
     cprintf("Free Memory: %lu bytes free\r\n", farcoreleft());
     cprintf("Free Near Memory: %lu bytes free\r\n", coreleft());

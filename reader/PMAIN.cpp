@@ -129,10 +129,7 @@ int reader_main() {
   dfp = OpenDataFile(volume->datafile1);
   if (!dfp) {
     stdout_puts("\n");
-    textcolor(140);
-    textbackground(0);
-    cprintf("ERROR: ");
-    textcolor(12);
+    error_prologue();
     cprintf("%s data file not found or can't read!\n", volume->datafile1);
     textcolor(15);
   }

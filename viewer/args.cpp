@@ -13,14 +13,14 @@ constexpr VideoMode kModes[] = {
     {640, 480, 256}, {800, 600, 256}, {1024, 768, 256},
 };
 
-std::string Upper(std::string s) {
+std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
 }
 
 // One decimal field of a mode, ended by 'x' or the end of the text.
-bool TakeNumber(const std::string& text, size_t& at, int& value) {
+bool take_number(const std::string& text, size_t& at, int& value) {
   const char* first = text.data() + at;
   const char* last = text.data() + text.size();
   if (first == last || !std::isdigit(static_cast<unsigned char>(*first))) return false;
@@ -32,7 +32,7 @@ bool TakeNumber(const std::string& text, size_t& at, int& value) {
 
 }  // namespace
 
-std::optional<VideoMode> ParseMode(const std::string& text) {
+std::optional<VideoMode> parse_mode(const std::string& text) {
   VideoMode mode;
   size_t at = 0;
   int* fields[] = {&mode.width, &mode.height, &mode.colours};
@@ -41,7 +41,7 @@ std::optional<VideoMode> ParseMode(const std::string& text) {
       if (at >= text.size() || (text[at] != 'x' && text[at] != 'X')) return std::nullopt;
       ++at;
     }
-    if (!TakeNumber(text, at, *fields[i])) return std::nullopt;
+    if (!take_number(text, at, *fields[i])) return std::nullopt;
   }
   if (at != text.size()) return std::nullopt;
   for (const VideoMode& known : kModes) {
@@ -52,7 +52,7 @@ std::optional<VideoMode> ParseMode(const std::string& text) {
   return std::nullopt;
 }
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args) {
+ParsedArgs parse_args(const std::vector<std::string>& args) {
   Options options;
   bool have_mode = false;
   bool have_file = false;
@@ -61,7 +61,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() > 1 && arg[0] == '-') {
-      const std::string name = Upper(arg.substr(1));
+      const std::string name = upper(arg.substr(1));
       if (name == "SUPPRESS") {
         options.suppress = true;
       } else if (name == "Q") {
@@ -69,7 +69,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args) {
       } else if (name == "M") {
         if (have_mode) return fail("the mode is given twice");
         if (i + 1 >= args.size()) return fail("-M needs a mode such as 640x480x256");
-        std::optional<VideoMode> mode = ParseMode(args[++i]);
+        std::optional<VideoMode> mode = parse_mode(args[++i]);
         if (!mode) return fail("cannot show mode " + args[i] + " (try 640x480x256 or 320x200x256)");
         options.mode = *mode;
         have_mode = true;

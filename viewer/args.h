@@ -31,9 +31,9 @@ inline constexpr const char* kUsage = "usage: QMR0.DAT -SUPPRESS -Q -M WxHx256 F
 
 // `args` is the argument vector without the program name. Switches are matched without regard to
 // case, as DOS programs do; the picture file is taken as written.
-ParsedArgs ParseArgs(const std::vector<std::string>& args);
+ParsedArgs parse_args(const std::vector<std::string>& args);
 
 // "640x480x256" -> the mode, when it is one the viewer can show.
-std::optional<VideoMode> ParseMode(const std::string& text);
+std::optional<VideoMode> parse_mode(const std::string& text);
 
 }  // namespace viewer

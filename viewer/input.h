@@ -1,27 +1,35 @@
-// What the terminal sends while the picture is shown: keys, mouse reports, and replies to the
-// viewer's own queries, which must not count as keys.
+// What the terminal sends while the picture is shown, decoded by the DOS
+// machine's own decoder: a key or a click ends the picture; the wheel,
+// motion and replies to the viewer's queries do not.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
+#include <cstdint>
+
+#include "dos/termin.h"
 
 namespace viewer {
 
-enum class InputKind {
-  kKey,         // any key, extended keys as one
-  kPress,       // a mouse button went down
-  kRelease,     // a mouse button came up
-  kIgnored,     // wheel, motion, focus, a late reply to a query
-  kIncomplete,  // the start of a sequence whose rest has not arrived
-};
+// The decoder's options for the viewer: the wheel is no key here.
+dos::InputDecoder::Options viewer_input_options(bool utf8);
 
-struct InputEvent {
-  InputKind kind;
-  size_t length;  // bytes of `bytes` it takes
-};
+// Collects the decoder's events until one of them ends the wait.
+class WakeInput : public dos::InputSink {
+ public:
+  void key(uint8_t) override { key_ = true; }
+  void extended(uint8_t) override { key_ = true; }
+  void mouse(int col, int row, int buttons) override;
 
-// The first event at the start of `bytes`, which must not be empty. A lone ESC is kIncomplete:
-// only the caller knows whether more is coming (and takes it as the Esc key when not).
-InputEvent DecodeInput(std::string_view bytes);
+  bool key_pressed() const { return key_; }
+  // A button went down (the click waits for its release).
+  bool pressed() const { return pressed_; }
+  // A button went down and came up again.
+  bool clicked() const { return clicked_; }
+
+ private:
+  bool key_ = false;
+  bool pressed_ = false;
+  bool clicked_ = false;
+  int buttons_ = 0;
+};
 
 }  // namespace viewer

@@ -7,25 +7,25 @@
 namespace viewer {
 namespace {
 
-std::string Get(const Environment& env, const std::string& key) {
+std::string get(const Environment& env, const std::string& key) {
   auto it = env.find(key);
   return it == env.end() ? std::string() : it->second;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
+bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
 // Inside a multiplexer the outer terminal's variables are inherited but its graphics are not
 // reachable; only the multiplexer's own answer counts.
-bool InMultiplexer(const Environment& env) {
-  std::string term = Get(env, "TERM");
-  return !Get(env, "TMUX").empty() || !Get(env, "STY").empty() || StartsWith(term, "screen") ||
-         StartsWith(term, "tmux");
+bool in_multiplexer(const Environment& env) {
+  std::string term = get(env, "TERM");
+  return !get(env, "TMUX").empty() || !get(env, "STY").empty() || starts_with(term, "screen") ||
+         starts_with(term, "tmux");
 }
 
-std::optional<Output> FromOverride(const Environment& env) {
-  std::string v = Get(env, "QMR0_OUTPUT");
+std::optional<Output> from_override(const Environment& env) {
+  std::string v = get(env, "QMR0_OUTPUT");
   if (v == "symbols") return Output::kSymbols;
   if (v == "sixel") return Output::kSixel;
   if (v == "kitty") return Output::kKitty;
@@ -33,16 +33,16 @@ std::optional<Output> FromOverride(const Environment& env) {
   return std::nullopt;
 }
 
-std::optional<Output> FromVariables(const Environment& env) {
-  if (InMultiplexer(env)) return std::nullopt;
-  std::string term = Get(env, "TERM");
-  std::string program = Get(env, "TERM_PROGRAM");
-  if (!Get(env, "KITTY_WINDOW_ID").empty() || term == "xterm-kitty" || program == "ghostty" ||
+std::optional<Output> from_variables(const Environment& env) {
+  if (in_multiplexer(env)) return std::nullopt;
+  std::string term = get(env, "TERM");
+  std::string program = get(env, "TERM_PROGRAM");
+  if (!get(env, "KITTY_WINDOW_ID").empty() || term == "xterm-kitty" || program == "ghostty" ||
       term == "xterm-ghostty") {
     return Output::kKitty;
   }
   if (program == "iTerm.app") return Output::kIterm;
-  if (program == "WezTerm" || StartsWith(term, "foot") || StartsWith(term, "mlterm") ||
+  if (program == "WezTerm" || starts_with(term, "foot") || starts_with(term, "mlterm") ||
       term.find("sixel") != std::string::npos) {
     return Output::kSixel;
   }
@@ -51,7 +51,7 @@ std::optional<Output> FromVariables(const Environment& env) {
 }
 
 // Attribute 4 of the primary device attributes reply announces sixel graphics.
-bool AnnouncesSixel(std::string_view da1) {
+bool announces_sixel(std::string_view da1) {
   size_t start = da1.find("\x1b[?");
   if (start == std::string_view::npos) return false;
   std::string_view rest = da1.substr(start + 3);
@@ -70,8 +70,8 @@ bool AnnouncesSixel(std::string_view da1) {
 
 }  // namespace
 
-Placement FitPicture(int pic_w, int pic_h, const VideoMode& mode, const TermGeometry& term,
-                     int usable_rows) {
+Placement fit_picture(int pic_w, int pic_h, const VideoMode& mode, const TermGeometry& term,
+                      int usable_rows) {
   Placement p;
   if (pic_w <= 0 || pic_h <= 0 || term.cols <= 0 || usable_rows <= 0) return p;
   // The width a pixel takes on the monitor against its height.
@@ -94,22 +94,25 @@ Placement FitPicture(int pic_w, int pic_h, const VideoMode& mode, const TermGeom
   return p;
 }
 
-bool NeedsQuery(const Environment& env) { return !FromOverride(env) && !FromVariables(env); }
+bool needs_query(const Environment& env) { return !from_override(env) && !from_variables(env); }
 
-Output ChooseOutput(const Environment& env, std::string_view da1) {
-  if (auto o = FromOverride(env)) return *o;
-  if (auto o = FromVariables(env)) return *o;
-  return AnnouncesSixel(da1) ? Output::kSixel : Output::kSymbols;
+Output choose_output(const Environment& env, std::string_view da1) {
+  if (auto o = from_override(env)) return *o;
+  if (auto o = from_variables(env)) return *o;
+  return announces_sixel(da1) ? Output::kSixel : Output::kSymbols;
 }
 
-Colours ChooseColours(const Environment& env) {
-  std::string colorterm = Get(env, "COLORTERM");
-  if (colorterm == "truecolor" || colorterm == "24bit") return Colours::kTrue;
-  std::string term = Get(env, "TERM");
-  if (term == "linux" || term == "vt100" || term == "vt220" || term == "ansi") {
-    return Colours::k16;
+Colours choose_colours(dos::ColorDepth depth) {
+  switch (depth) {
+    case dos::ColorDepth::kTrueColor:
+      return Colours::kTrue;
+    case dos::ColorDepth::kXterm256:
+      return Colours::k240;
+    case dos::ColorDepth::kAnsi16:
+    case dos::ColorDepth::kAnsi8Bold:
+      break;
   }
-  return Colours::k240;
+  return Colours::k16;
 }
 
 }  // namespace viewer

@@ -1,15 +1,12 @@
 // QMR0.DAT: the picture viewer. Shows one GIF picture in the terminal as the named VGA
 // mode would, waits for a key or a click, and hands the terminal back in its text state.
-#include <langinfo.h>
-#include <locale.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "dos/termcaps.h"
 #include "viewer/args.h"
 #include "viewer/layout.h"
 #include "viewer/picture.h"
@@ -23,7 +20,7 @@ namespace {
 constexpr int kExitPicture = 1;
 constexpr int kExitUsage = 2;
 
-viewer::Environment ReadEnvironment() {
+viewer::Environment read_environment() {
   viewer::Environment env;
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
@@ -33,31 +30,14 @@ viewer::Environment ReadEnvironment() {
   return env;
 }
 
-// The block symbols are UTF-8: a terminal in another locale gets ASCII ones,
-// judged as the reader judges it.
-bool LocaleIsUtf8() {
-  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (loc != static_cast<locale_t>(0)) {
-    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0;
-    freelocale(loc);
-    return utf8;
-  }
-  // A locale the system does not have: judged by its name.
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return strcasestr(v, "utf-8") || strcasestr(v, "utf8");
-  }
-  return false;
-}
-
-int Complain(viewer::Terminal& term, const std::vector<std::string>& lines, int code) {
+int complain(viewer::Terminal& term, const std::vector<std::string>& lines, int code) {
   std::string text = "\x1b[0m\x1b[H\x1b[2J";
   for (const std::string& line : lines) text += line + "\r\n";
   text += "press any key to continue\r\n";
-  term.Write(text);
-  while (term.WaitForKey() == viewer::Wake::kResize) {
+  term.write(text);
+  while (term.wait_for_key() == viewer::Wake::kResize) {
   }
-  term.Leave();
+  term.leave();
   return code;
 }
 
@@ -65,34 +45,34 @@ int Complain(viewer::Terminal& term, const std::vector<std::string>& lines, int 
 
 int main(int argc, char** argv) {
   viewer::Terminal term(STDIN_FILENO, STDOUT_FILENO);
-  term.Enter();
+  term.enter();
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  viewer::ParsedArgs parsed = viewer::ParseArgs(args);
+  viewer::ParsedArgs parsed = viewer::parse_args(args);
   if (!parsed.options) {
-    return Complain(term, {"QMR0.DAT: " + parsed.error, viewer::kUsage}, kExitUsage);
+    return complain(term, {"QMR0.DAT: " + parsed.error, viewer::kUsage}, kExitUsage);
   }
   const viewer::Options& options = *parsed.options;
 
-  viewer::LoadedPicture loaded = viewer::LoadPicture(options.file);
-  if (!loaded.picture) return Complain(term, {"QMR0.DAT: " + loaded.error}, kExitPicture);
+  viewer::LoadedPicture loaded = viewer::load_picture(options.file);
+  if (!loaded.picture) return complain(term, {"QMR0.DAT: " + loaded.error}, kExitPicture);
   const viewer::Picture& picture = *loaded.picture;
 
-  viewer::Environment env = ReadEnvironment();
+  viewer::Environment env = read_environment();
   std::string da1;
-  if (term.IsTerminal() && viewer::NeedsQuery(env)) da1 = term.QueryAttributes(200);
-  viewer::Output output = viewer::ChooseOutput(env, da1);
-  viewer::Colours colours = viewer::ChooseColours(env);
-  const bool utf8 = LocaleIsUtf8();
-  if (output == viewer::Output::kKitty) term.SetExtraCleanup("\x1b_Ga=d,d=A\x1b\\");
+  if (term.is_terminal() && viewer::needs_query(env)) da1 = term.query_attributes(200);
+  viewer::Output output = viewer::choose_output(env, da1);
+  // The same colours as the reader that started the viewer takes the terminal to have.
+  viewer::Colours colours = viewer::choose_colours(dos::term_caps_from_environment().colors);
+  if (output == viewer::Output::kKitty) term.set_extra_cleanup("\x1b_Ga=d,d=A\x1b\\");
 
   for (;;) {
-    viewer::TermGeometry geometry = term.Geometry();
-    viewer::Placement where = viewer::FitPicture(picture.width, picture.height, options.mode,
-                                                 geometry, viewer::UsableRows(geometry, output));
-    term.Write(viewer::RenderPicture(picture, where, geometry, output, colours, utf8));
-    if (term.WaitForKey() != viewer::Wake::kResize) break;
+    viewer::TermGeometry geometry = term.geometry();
+    viewer::Placement where = viewer::fit_picture(picture.width, picture.height, options.mode,
+                                                  geometry, viewer::usable_rows(geometry, output));
+    term.write(viewer::render_picture(picture, where, geometry, output, colours, term.utf8()));
+    if (term.wait_for_key() != viewer::Wake::kResize) break;
   }
-  term.Leave();
+  term.leave();
   return EXIT_SUCCESS;
 }

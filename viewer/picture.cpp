@@ -18,7 +18,7 @@ struct Source {
   size_t at = 0;
 };
 
-int ReadFromSource(GifFileType* gif, GifByteType* out, int wanted) {
+int read_from_source(GifFileType* gif, GifByteType* out, int wanted) {
   auto* source = static_cast<Source*>(gif->UserData);
   if (wanted <= 0) return 0;
   size_t n = std::min(static_cast<size_t>(wanted), source->bytes.size() - source->at);
@@ -34,9 +34,9 @@ struct GifCloser {
   }
 };
 
-LoadedPicture Fail(std::string why) { return LoadedPicture{std::nullopt, std::move(why)}; }
+LoadedPicture fail(std::string why) { return LoadedPicture{std::nullopt, std::move(why)}; }
 
-std::string Damaged(const std::string& name, int code) {
+std::string damaged(const std::string& name, int code) {
   if (code == D_GIF_ERR_READ_FAILED) return name + " is cut short: the picture ends too soon";
   const char* why = GifErrorString(code);
   return name + " is a damaged GIF picture" + (why ? std::string(" (") + why + ")" : "");
@@ -44,32 +44,32 @@ std::string Damaged(const std::string& name, int code) {
 
 }  // namespace
 
-LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name) {
+LoadedPicture decode_gif(std::span<const uint8_t> bytes, const std::string& name) {
   if (bytes.size() < 6 || std::memcmp(bytes.data(), "GIF", 3) != 0) {
-    return Fail(name + " is not a GIF picture");
+    return fail(name + " is not a GIF picture");
   }
   Source source{bytes};
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadFromSource, &error));
-  if (!gif) return Fail(Damaged(name, error));
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, read_from_source, &error));
+  if (!gif) return fail(damaged(name, error));
 
   int screen_w = gif->SWidth;
   int screen_h = gif->SHeight;
   if (screen_w > kMaxSide || screen_h > kMaxSide) {
-    return Fail(name + " is too large a picture (" + std::to_string(screen_w) + "x" +
+    return fail(name + " is too large a picture (" + std::to_string(screen_w) + "x" +
                 std::to_string(screen_h) + ")");
   }
 
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return Fail(Damaged(name, gif->Error));
-    if (type == TERMINATE_RECORD_TYPE) return Fail(name + " holds no image");
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return fail(damaged(name, gif->Error));
+    if (type == TERMINATE_RECORD_TYPE) return fail(name + " holds no image");
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
       if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
-        return Fail(Damaged(name, gif->Error));
+        return fail(damaged(name, gif->Error));
       }
       if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
         GraphicsControlBlock control;
@@ -79,18 +79,18 @@ LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name)
       }
       while (block) {
         if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-          return Fail(Damaged(name, gif->Error));
+          return fail(damaged(name, gif->Error));
         }
       }
       continue;
     }
-    if (type != IMAGE_DESC_RECORD_TYPE) return Fail(Damaged(name, D_GIF_ERR_WRONG_RECORD));
+    if (type != IMAGE_DESC_RECORD_TYPE) return fail(damaged(name, D_GIF_ERR_WRONG_RECORD));
 
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return Fail(Damaged(name, gif->Error));
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail(damaged(name, gif->Error));
     const GifImageDesc& desc = gif->Image;
     if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > kMaxSide || desc.Height > kMaxSide ||
         desc.Left < 0 || desc.Top < 0) {
-      return Fail(name + " has an image of impossible size");
+      return fail(name + " has an image of impossible size");
     }
     // A logical screen of 0x0 is met in the wild: the image then sets the size.
     if (screen_w <= 0 || screen_h <= 0) {
@@ -137,7 +137,7 @@ LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name)
       for (int pass = 0; pass < 4; ++pass) {
         for (int y = kStart[pass]; y < desc.Height; y += kStep[pass]) {
           if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
-            return Fail(Damaged(name, gif->Error));
+            return fail(damaged(name, gif->Error));
           }
           put_row(y);
         }
@@ -145,7 +145,7 @@ LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name)
     } else {
       for (int y = 0; y < desc.Height; ++y) {
         if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
-          return Fail(Damaged(name, gif->Error));
+          return fail(damaged(name, gif->Error));
         }
         put_row(y);
       }
@@ -154,17 +154,17 @@ LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name)
   }
 }
 
-LoadedPicture LoadPicture(const std::string& path) {
+LoadedPicture load_picture(const std::string& path) {
   // Without blocking, so a FIFO in its place cannot hang the viewer; a
   // device or FIFO is no picture, reported as a missing one is.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Fail("cannot open picture " + path + ": " + std::strerror(errno));
+  if (fd < 0) return fail("cannot open picture " + path + ": " + std::strerror(errno));
   std::vector<uint8_t> bytes;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     const bool dir = S_ISDIR(st.st_mode);
-    return Fail("cannot open picture " + path + ": " + std::strerror(dir ? EISDIR : ENOENT));
+    return fail("cannot open picture " + path + ": " + std::strerror(dir ? EISDIR : ENOENT));
   }
   uint8_t chunk[65536];
   for (;;) {
@@ -173,17 +173,17 @@ LoadedPicture LoadPicture(const std::string& path) {
     if (n < 0) {
       int why = errno;
       ::close(fd);
-      return Fail("cannot read picture " + path + ": " + std::strerror(why));
+      return fail("cannot read picture " + path + ": " + std::strerror(why));
     }
     if (n == 0) break;
     if (bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) {
       ::close(fd);
-      return Fail(path + " is too large to be a picture");
+      return fail(path + " is too large to be a picture");
     }
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   ::close(fd);
-  return DecodeGif(bytes, path);
+  return decode_gif(bytes, path);
 }
 
 }  // namespace viewer

@@ -28,8 +28,8 @@ struct LoadedPicture {
 
 // The first image of the file, drawn onto its logical screen (black where it does not cover the
 // screen or is transparent). `name` is how messages name the file.
-LoadedPicture DecodeGif(std::span<const uint8_t> bytes, const std::string& name);
+LoadedPicture decode_gif(std::span<const uint8_t> bytes, const std::string& name);
 
-LoadedPicture LoadPicture(const std::string& path);
+LoadedPicture load_picture(const std::string& path);
 
 }  // namespace viewer

@@ -16,46 +16,34 @@ struct Unref {
 template <class T>
 using Ref = std::unique_ptr<T, Unref>;
 
-std::string MoveTo(int row, int col) {
+std::string move_to(int row, int col) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }
 
-ChafaPixelMode PixelMode(Output output) {
-  switch (output) {
-    case Output::kSixel:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case Output::kKitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    case Output::kIterm:
-      return CHAFA_PIXEL_MODE_ITERM2;
-    case Output::kSymbols:
-      break;
-  }
-  return CHAFA_PIXEL_MODE_SYMBOLS;
+ChafaPixelMode pixel_mode(Output output) {
+  // In the order of Output.
+  static constexpr ChafaPixelMode kModes[] = {CHAFA_PIXEL_MODE_SYMBOLS, CHAFA_PIXEL_MODE_SIXELS,
+                                              CHAFA_PIXEL_MODE_KITTY, CHAFA_PIXEL_MODE_ITERM2};
+  return kModes[static_cast<int>(output)];
 }
 
-ChafaCanvasMode CanvasMode(Output output, Colours colours) {
+ChafaCanvasMode canvas_mode(Output output, Colours colours) {
   if (output != Output::kSymbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
-  switch (colours) {
-    case Colours::kTrue:
-      return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case Colours::k16:
-      return CHAFA_CANVAS_MODE_INDEXED_16;
-    case Colours::k240:
-      break;
-  }
-  return CHAFA_CANVAS_MODE_INDEXED_240;
+  // In the order of Colours.
+  static constexpr ChafaCanvasMode kModes[] = {
+      CHAFA_CANVAS_MODE_TRUECOLOR, CHAFA_CANVAS_MODE_INDEXED_240, CHAFA_CANVAS_MODE_INDEXED_16};
+  return kModes[static_cast<int>(colours)];
 }
 
 }  // namespace
 
-int UsableRows(const TermGeometry& term, Output output) {
+int usable_rows(const TermGeometry& term, Output output) {
   if (output == Output::kSymbols || term.rows < 2) return term.rows;
   return term.rows - 1;
 }
 
-std::string RenderPicture(const Picture& picture, const Placement& where, const TermGeometry& term,
-                          Output output, Colours colours, bool utf8) {
+std::string render_picture(const Picture& picture, const Placement& where, const TermGeometry& term,
+                           Output output, Colours colours, bool utf8) {
   // Black on the whole screen; 16 of the 256-colour cube is black whatever the theme.
   std::string out = "\x1b[0m\x1b[48;5;16m\x1b[H\x1b[2J";
   if (picture.width <= 0 || picture.height <= 0 || where.cols <= 0 || where.rows <= 0) {
@@ -64,8 +52,8 @@ std::string RenderPicture(const Picture& picture, const Placement& where, const 
 
   Ref<ChafaCanvasConfig> config(chafa_canvas_config_new());
   chafa_canvas_config_set_geometry(config.get(), where.cols, where.rows);
-  chafa_canvas_config_set_pixel_mode(config.get(), PixelMode(output));
-  chafa_canvas_config_set_canvas_mode(config.get(), CanvasMode(output, colours));
+  chafa_canvas_config_set_pixel_mode(config.get(), pixel_mode(output));
+  chafa_canvas_config_set_canvas_mode(config.get(), canvas_mode(output, colours));
   if (output != Output::kSymbols) {
     int cw = term.cell_w > 0 ? term.cell_w : 10;
     int ch = term.cell_h > 0 ? term.cell_h : 20;
@@ -104,13 +92,13 @@ std::string RenderPicture(const Picture& picture, const Placement& where, const 
     int row = where.row;
     while (!text.empty()) {
       size_t nl = text.find('\n');
-      out += MoveTo(row++, where.col);
+      out += move_to(row++, where.col);
       out += text.substr(0, nl);
       if (nl == std::string_view::npos) break;
       text.remove_prefix(nl + 1);
     }
   } else {
-    out += MoveTo(where.row, where.col);
+    out += move_to(where.row, where.col);
     out += text;
   }
   g_string_free(drawn, TRUE);

@@ -1,5 +1,6 @@
-// The viewer's own hold on the terminal: raw input, the mouse reports while it waits, and the
-// way back to the text state it found, on every way out (signals included).
+// The viewer's hold on the terminal, through the DOS machine's tty: raw input, the mouse
+// reports while it waits, and the way back to the text state it found, on every way out
+// (signals included).
 #pragma once
 
 #include <string>
@@ -19,33 +20,37 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   // Raw input, no echo, cursor hidden; the signals that end the program restore first.
-  void Enter();
+  void enter();
   // Clears what was drawn and gives the terminal back as it was found. Safe to call twice.
-  void Leave();
+  void leave();
 
   // Bytes to send on leaving besides the usual ones (deleting kitty images).
-  void SetExtraCleanup(std::string_view bytes);
+  void set_extra_cleanup(std::string_view bytes);
 
-  void Write(std::string_view bytes);
-  TermGeometry Geometry() const;
+  void write(std::string_view bytes);
+  TermGeometry geometry() const;
 
   // Asks for the primary device attributes; the reply, or "" after `timeout_ms`. Anything else
-  // that arrives meanwhile is kept for WaitForKey.
-  std::string QueryAttributes(int timeout_ms);
+  // that arrives meanwhile is kept for wait_for_key.
+  std::string query_attributes(int timeout_ms);
 
   // Blocks until a key, a click (press and release, or the press alone after a second), a
   // change of the terminal's size, or the end of input. Mouse reports are on only meanwhile.
-  Wake WaitForKey();
+  Wake wait_for_key();
 
-  bool IsTerminal() const { return in_tty_; }
+  bool is_terminal() const { return in_tty_; }
+  // Whether the user's locale is UTF-8 (else the viewer draws ASCII symbols).
+  bool utf8() const { return utf8_; }
 
  private:
-  Wake WaitWithMouseOn();
+  Wake wait_with_mouse_on();
 
   int in_fd_;
   int out_fd_;
   bool in_tty_;
+  bool utf8_;
   bool entered_ = false;
+  std::string restore_;
   std::string pending_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ int let_keys_pile_up_then_count() {
 
 TEST(Keyboard, AnExtendedKeyTakesOnePlaceInTheBuffer) {
   dos::Headless h;
-  h.typeahead(std::string(14, 'k')).wait(1).ext(72).wait(1).key('z');
+  h.typeahead(std::string(14, 'k')).after(1).ext(72).after(1).key('z');
   EXPECT_EQ(h.run(let_keys_pile_up_then_count), 0);
   EXPECT_EQ(g_keys_buffered, 15) << "fourteen keys and the extended one";
   EXPECT_EQ(h.bells(), 1) << "the key after them had no room";
@@ -150,6 +151,67 @@ TEST(MouseDriver, ButtonWordAndPixelFeed) {
     EXPECT_EQ(r.r_bx, c.word);
     EXPECT_EQ(r.r_cx, 13);
     EXPECT_EQ(r.r_dx, 21);
+  }
+}
+
+// The button states a program reads with function 3, and when.
+std::vector<std::pair<int, uint64_t>> buttons_read;
+dos::Headless* clock_of_test;
+
+void read_button_change() {
+  Regs r = mouse(3);
+  if (buttons_read.empty() || buttons_read.back().first != r.r_bx)
+    buttons_read.push_back({r.r_bx, clock_of_test->now()});
+}
+
+int poll_buttons() {
+  for (;;) {
+    read_button_change();
+    kbhit();
+  }
+}
+
+int read_buttons_after_each_key() {
+  for (;;) {
+    getch();
+    read_button_change();
+    read_button_change();
+  }
+}
+
+// A quick click comes from the terminal as a press and its release in one
+// read: the driver holds the release back until the program has read the
+// press once, or 150 ms from the press, so that a program polling the
+// buttons sees the click and one that does not look is not left with a
+// button down.
+TEST(MouseDriver, AQuickClicksReleaseWaitsForThePressToBeRead) {
+  const struct {
+    const char* what;
+    int (*program)();
+    std::function<void(dos::Headless&)> script;
+    std::vector<std::pair<int, uint64_t>> want;  // button word read, and when
+  } cases[] = {
+      {"a program polling the buttons sees the press, then the release",
+       poll_buttons,
+       [](dos::Headless& h) { h.at(1000).click(10, 5); },
+       {{1, 1000}, {0, 1000}}},
+      {"a program reading them 100 ms later still sees the press",
+       read_buttons_after_each_key,
+       [](dos::Headless& h) { h.click(10, 5).after(100).key('x'); },
+       {{1, 100}, {0, 100}}},
+      {"one reading them 400 ms later finds them up",
+       read_buttons_after_each_key,
+       [](dos::Headless& h) { h.click(10, 5).after(400).key('x'); },
+       {{0, 400}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::Headless h;
+    clock_of_test = &h;
+    buttons_read.clear();
+    c.script(h);
+    EXPECT_EQ(h.run(c.program), dos::Headless::STILL_RUNNING);
+    EXPECT_EQ(buttons_read, c.want);
   }
 }
 

@@ -189,7 +189,7 @@ TEST_F(AnsiTest, ThePromptAnswersAtTheEndOfAPass) {
   };
   for (const Case& c : {Case{150, 4}, Case{399, 4}, Case{450, 8}, Case{1000, 12}}) {
     SCOPED_TRACE(c.key_after);
-    EXPECT_EQ(WaitsUntil([&](Headless& h) { h.wait(c.key_after).key('x'); }), c.waits);
+    EXPECT_EQ(WaitsUntil([&](Headless& h) { h.after(c.key_after).key('x'); }), c.waits);
   }
 }
 
@@ -207,11 +207,11 @@ TEST_F(AnsiTest, AButtonCountsOnlyWhenDownAtTheReading) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(WaitsUntil([&](Headless& h) {
-                h.wait(c.down_at)
+                h.after(c.down_at)
                     .mouse(2, 3, 1)
-                    .wait(c.up_after)
+                    .after(c.up_after)
                     .mouse(2, 3, 0)
-                    .wait(400 - c.down_at - c.up_after + 100)
+                    .after(400 - c.down_at - c.up_after + 100)
                     .key('x');
               }),
               c.waits);

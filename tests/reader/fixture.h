@@ -80,7 +80,7 @@ std::pair<int, int> FirstItemOf(ItemKind kind);
 // A poll after time has passed in delays, with the script used up, stops the
 // program at once: a script whose last event must still be acted on after a
 // delay (a prompt's pass, a page step) ends with this.
-inline void Finish(dos::Headless& h) { h.wait(5000); }
+inline void Finish(dos::Headless& h) { h.after(5000); }
 
 // Delays the program made, in order, collected by a hook.
 struct DelayLog {

@@ -194,7 +194,7 @@ TEST_F(MenuTest, HeadingClicks) {
     DelayLog log;
     log.Attach(h);
     // Held for a while: the heading switches once, not on every pass.
-    h.mouse(c.col, TBLOCY, c.buttons).wait(500).mouse(c.col, TBLOCY, 0);
+    h.mouse(c.col, TBLOCY, c.buttons).after(500).mouse(c.col, TBLOCY, 0);
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     EXPECT_EQ(reader::currentmenu, c.menu);
     EXPECT_EQ(log.Count(150), c.menu == 1 ? 0 : 1);
@@ -332,7 +332,7 @@ class ExitTest : public ::testing::TestWithParam<bool> {
 TEST_P(ExitTest, EscWipesTheScreenAndEndsWithCodeZero) {
   if (GetParam()) VolumeFile().Everything().Write();
   Headless h;
-  h.ext(77).ext(80).wait(10).key(27);
+  h.ext(77).ext(80).after(10).key(27);
   bool wiping = false;
   std::vector<unsigned> wipe;
   h.on_delay([&](unsigned ms) {

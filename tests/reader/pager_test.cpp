@@ -247,8 +247,8 @@ TEST_F(PagerTest, AnArrowMovesOneLineAClickAndRepeatsWhenHeld) {
     h.key(13);
     if (c.from_end) h.ext(79);
     for (unsigned held : c.downs) {
-      h.wait(50).mouse(c.col, c.row, 1);
-      if (held) h.wait(held);
+      h.after(50).mouse(c.col, c.row, 1);
+      if (held) h.after(held);
       h.mouse(c.col, c.row, 0);
     }
     Finish(h);

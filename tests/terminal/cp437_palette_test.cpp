@@ -88,25 +88,5 @@ TEST(Palette, VgaValuesAndColourOrder) {
   }
 }
 
-TEST(Palette, DepthFromTheEnvironment) {
-  struct Case {
-    const char* colorterm;
-    const char* term;
-    ColorDepth depth;
-  } cases[] = {
-      {"truecolor", "xterm", ColorDepth::kTrueColor},
-      {"24bit", "screen", ColorDepth::kTrueColor},
-      {nullptr, "xterm-256color", ColorDepth::kXterm256},
-      {"", "tmux-256color", ColorDepth::kXterm256},
-      {nullptr, "xterm", ColorDepth::kAnsi16},
-      {nullptr, "linux", ColorDepth::kAnsi8Bold},
-      {nullptr, nullptr, ColorDepth::kAnsi16},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(detect_color_depth(c.colorterm, c.term), c.depth)
-        << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-");
-  }
-}
-
 }  // namespace
 }  // namespace dos

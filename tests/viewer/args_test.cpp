@@ -23,7 +23,7 @@ TEST(ViewerArgs, AcceptsTheLinesItIsStartedWith) {
       {{"-M", "640x480x256", "/tmp/a b/QMR14.DAT"}, 640, 480, "/tmp/a b/QMR14.DAT"},
   };
   for (const Good& c : cases) {
-    ParsedArgs parsed = ParseArgs(c.args);
+    ParsedArgs parsed = parse_args(c.args);
     ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
     EXPECT_EQ(parsed.options->mode.width, c.width);
     EXPECT_EQ(parsed.options->mode.height, c.height);
@@ -50,7 +50,7 @@ TEST(ViewerArgs, RefusesWrongLinesSayingWhy) {
       {{"-M", "640x480x256", ""}, "the picture's name is empty"},
   };
   for (const Bad& c : cases) {
-    ParsedArgs parsed = ParseArgs(c.args);
+    ParsedArgs parsed = parse_args(c.args);
     EXPECT_FALSE(parsed.options.has_value());
     EXPECT_EQ(parsed.error, c.error);
   }
@@ -74,9 +74,9 @@ TEST(ViewerArgs, ModesAreTheVgaOnesWrittenExactly) {
       {"", false},
   };
   for (const auto& [text, ok] : cases) {
-    EXPECT_EQ(ParseMode(text).has_value(), ok) << text;
+    EXPECT_EQ(parse_mode(text).has_value(), ok) << text;
   }
-  ParsedArgs parsed = ParseArgs({"-M", "640x480x16", "QMR13.DAT"});
+  ParsedArgs parsed = parse_args({"-M", "640x480x16", "QMR13.DAT"});
   EXPECT_EQ(parsed.error, "cannot show mode 640x480x16 (try 640x480x256 or 320x200x256)");
 }
 

@@ -20,7 +20,7 @@ uint64_t Fnv(const std::vector<uint8_t>& bytes, uint64_t h = 1469598103934665603
 }
 
 void Report(const std::string& what, const std::vector<uint8_t>& bytes) {
-  viewer::LoadedPicture got = viewer::DecodeGif(bytes, "P.DAT");
+  viewer::LoadedPicture got = viewer::decode_gif(bytes, "P.DAT");
   if (!got.picture) {
     std::printf("%s: %s\n", what.c_str(), got.error.c_str());
     return;

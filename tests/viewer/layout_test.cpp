@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/termcaps.h"
 #include "viewer/input.h"
 
 namespace viewer {
@@ -35,7 +36,7 @@ TEST(ViewerLayout, ShowsEveryModeAtFourByThreeCentred) {
       {640, 480, kVga, {1, 1, 0, 0}, {0, 0, 1, 1}},
   };
   for (const FitCase& c : cases) {
-    Placement got = FitPicture(c.pic_w, c.pic_h, c.mode, c.term, c.term.rows);
+    Placement got = fit_picture(c.pic_w, c.pic_h, c.mode, c.term, c.term.rows);
     EXPECT_EQ(got.col, c.want.col) << c.pic_w << "x" << c.pic_h << " on " << c.term.cols;
     EXPECT_EQ(got.row, c.want.row) << c.pic_w << "x" << c.pic_h << " on " << c.term.cols;
     EXPECT_EQ(got.cols, c.want.cols) << c.pic_w << "x" << c.pic_h << " on " << c.term.cols;
@@ -74,48 +75,61 @@ TEST(ViewerLayout, DrawsWithGraphicsOnlyWhereTheTerminalHasThem) {
   };
   for (const OutputCase& c : cases) {
     std::string where = c.env.count("TERM") ? c.env.at("TERM") : "(no TERM)";
-    EXPECT_EQ(ChooseOutput(c.env, c.da1), c.want) << where;
-    EXPECT_EQ(NeedsQuery(c.env), c.asks) << where;
+    EXPECT_EQ(choose_output(c.env, c.da1), c.want) << where;
+    EXPECT_EQ(needs_query(c.env), c.asks) << where;
   }
-  EXPECT_EQ(ChooseColours({{"COLORTERM", "truecolor"}}), Colours::kTrue);
-  EXPECT_EQ(ChooseColours({{"TERM", "linux"}}), Colours::k16);
-  EXPECT_EQ(ChooseColours({{"TERM", "tmux-256color"}}), Colours::k240);
 }
 
-struct InputCase {
-  std::string bytes;
-  InputKind kind;
-  size_t length;
-};
-
-TEST(ViewerInput, TellsKeysFromMouseReportsAndReplies) {
-  const InputCase cases[] = {
-      {"a", InputKind::kKey, 1},
-      {"\r", InputKind::kKey, 1},
-      {" x", InputKind::kKey, 1},
-      {"\x1b", InputKind::kIncomplete, 1},  // Esc, or the start of more
-      {"\x1b[A", InputKind::kKey, 3},
-      {"\x1b[6~", InputKind::kKey, 4},
-      {"\x1b[1;5C", InputKind::kKey, 6},
-      {"\x1bOP", InputKind::kKey, 3},
-      {"\x1bx", InputKind::kKey, 2},
-      {"\x1b[<0;12;7M", InputKind::kPress, 10},
-      {"\x1b[<2;1;1M\x1b[<2;1;1m", InputKind::kPress, 9},
-      {"\x1b[<0;12;7m", InputKind::kRelease, 10},
-      {"\x1b[<64;3;3M", InputKind::kIgnored, 10},  // the wheel is no click
-      {"\x1b[<32;3;3M", InputKind::kIgnored, 10},  // nor is a drag
-      {"\x1b[<0;12", InputKind::kIncomplete, 7},
-      {"\x1b[M !!", InputKind::kPress, 6},  // the legacy report, button 1
-      {"\x1b[M#!!", InputKind::kRelease, 6},
-      {"\x1b[M ", InputKind::kIncomplete, 4},
-      {"\x1b[?62;4c", InputKind::kIgnored, 8},  // a late reply to the attributes query
-      {"\x1b[I", InputKind::kIgnored, 3},
-      {"\x1b[\x03", InputKind::kKey, 2},  // a sequence broken off by a control byte
+// The viewer draws in the colours the reader that started it takes the terminal to have.
+TEST(ViewerColours, AgreeWithTheReadersTerminal) {
+  const struct {
+    const char* term;
+    const char* colorterm;
+    Colours want;
+  } cases[] = {
+      {"xterm", nullptr, Colours::k16},          {"xterm-256color", nullptr, Colours::k240},
+      {"xterm-direct", nullptr, Colours::kTrue}, {"screen", nullptr, Colours::k16},
+      {"tmux-256color", nullptr, Colours::k240}, {"linux", nullptr, Colours::k16},
+      {"dumb", nullptr, Colours::k16},           {"xterm", "truecolor", Colours::kTrue},
   };
-  for (const InputCase& c : cases) {
-    InputEvent ev = DecodeInput(c.bytes);
-    EXPECT_EQ(ev.kind, c.kind) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(ev.length, c.length) << testing::PrintToString(c.bytes);
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_colours(dos::term_caps(c.term, c.colorterm, false).colors), c.want) << c.term;
+  }
+}
+
+TEST(ViewerInput, TellsKeysAndClicksFromTheRest) {
+  const struct {
+    std::string bytes;
+    bool key, pressed, clicked;
+  } cases[] = {
+      {"a", true, false, false},
+      {"\r", true, false, false},
+      {"\x1b", true, false, false},  // Esc, once nothing follows
+      {"\x1b[A", true, false, false},
+      {"\x1b[6~", true, false, false},
+      {"\x1b[1;5C", true, false, false},
+      {"\x1bOP", true, false, false},
+      {"\x1bx", true, false, false},
+      {"\x1b[<0;12;7M", false, true, false},
+      {"\x1b[<0;12;7M\x1b[<0;12;7m", false, true, true},
+      {"\x1b[<2;1;1M\x1b[<2;1;1m", false, true, true},
+      {"\x1b[<0;12;7m", false, false, false},  // a release of a press before the picture
+      {"\x1b[<64;3;3M\x1b[<65;3;3M", false, false, false},  // the wheel is no key
+      {"\x1b[<32;3;3M", false, true, false},      // a drag: a button is down, no click yet
+      {"\x1b[<0;12", false, false, false},        // broken off
+      {"\x1b[M !!\x1b[M#!!", false, true, true},  // the legacy reports
+      {"\x1b[?62;4c", false, false, false},       // a late reply to the attributes query
+      {"\x1b[I\x1b[O", false, false, false},      // focus
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    dos::InputDecoder decoder(viewer_input_options(true));
+    WakeInput input;
+    decoder.feed(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), input);
+    decoder.expire(input);  // nothing more came
+    EXPECT_EQ(input.key_pressed(), c.key);
+    EXPECT_EQ(input.pressed(), c.pressed);
+    EXPECT_EQ(input.clicked(), c.clicked);
   }
 }
 

@@ -75,7 +75,7 @@ TEST(ViewerPicture, DrawsTheFirstImageOntoItsScreen) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = MakeGif(c.screen_w, c.screen_h, c.frame);
-    LoadedPicture got = DecodeGif(bytes, "T.GIF");
+    LoadedPicture got = decode_gif(bytes, "T.GIF");
     ASSERT_TRUE(got.picture) << c.what << ": " << got.error;
     const Picture& p = *got.picture;
     ASSERT_EQ(p.width, c.screen_w) << c.what;
@@ -122,28 +122,29 @@ TEST(ViewerPicture, RefusesFilesThatAreNoPicture) {
       {bad_record, "X.DAT is a damaged GIF picture"},
   };
   for (const Case& c : cases) {
-    LoadedPicture got = DecodeGif(c.bytes, "X.DAT");
+    LoadedPicture got = decode_gif(c.bytes, "X.DAT");
     EXPECT_FALSE(got.picture);
     EXPECT_EQ(got.error.substr(0, c.error.size()), c.error) << got.error;
   }
 }
 
 TEST(ViewerPicture, NamesTheFileItCannotOpen) {
-  EXPECT_EQ(LoadPicture("/nonexistent/QMR16.DAT").error,
+  EXPECT_EQ(load_picture("/nonexistent/QMR16.DAT").error,
             "cannot open picture /nonexistent/QMR16.DAT: No such file or directory");
-  EXPECT_EQ(LoadPicture("/").error, "cannot open picture /: Is a directory");
+  EXPECT_EQ(load_picture("/").error, "cannot open picture /: Is a directory");
   char dir[] = "/tmp/qmr0-picture-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
   std::string path = std::string(dir) + "/QMR13.DAT";
   std::vector<uint8_t> good = MakeGif(3, 2, {0, 0, 3, 2});
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
-  EXPECT_TRUE(LoadPicture(path).picture);
+  EXPECT_TRUE(load_picture(path).picture);
   std::remove(path.c_str());
   // A FIFO in its place: opened without blocking, refused as missing.
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   alarm(20);
-  EXPECT_EQ(LoadPicture(path).error, "cannot open picture " + path + ": No such file or directory");
+  EXPECT_EQ(load_picture(path).error,
+            "cannot open picture " + path + ": No such file or directory");
   alarm(0);
   std::remove(path.c_str());
   rmdir(dir);

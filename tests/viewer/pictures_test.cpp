@@ -23,7 +23,7 @@ constexpr Shipped kPictures[] = {
 TEST(ShippedPictures, AreFullVgaPicturesSigned) {
   for (const Shipped& s : kPictures) {
     SCOPED_TRACE(s.file);
-    viewer::LoadedPicture got = viewer::LoadPicture(std::string(ISSUE_DIR) + "/" + s.file);
+    viewer::LoadedPicture got = viewer::load_picture(std::string(ISSUE_DIR) + "/" + s.file);
     ASSERT_TRUE(got.picture) << got.error;
     const viewer::Picture& p = *got.picture;
     EXPECT_EQ(p.width, s.width);
@@ -58,7 +58,7 @@ TEST(ShippedPictures, AreFullVgaPicturesSigned) {
 TEST(ShippedPictures, AreEightDifferentPictures) {
   std::set<std::vector<uint8_t>> seen;
   for (const Shipped& s : kPictures) {
-    viewer::LoadedPicture got = viewer::LoadPicture(std::string(ISSUE_DIR) + "/" + s.file);
+    viewer::LoadedPicture got = viewer::load_picture(std::string(ISSUE_DIR) + "/" + s.file);
     ASSERT_TRUE(got.picture) << got.error;
     seen.insert(got.picture->rgb);
   }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <chrono>
 #include <string>
@@ -23,8 +24,18 @@ class PtyChild {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    // The modes are read before the child starts: read after, they may already be the
+    // viewer's own.
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) {
+      master_ = -1;
+      return;
+    }
+    tcgetattr(master_, &before_);
+    pid_ = fork();
     if (pid_ == 0) {
+      close(master_);
+      if (login_tty(slave) != 0) _exit(127);
       std::vector<char*> argv, envp;
       argv.push_back(const_cast<char*>(QMR0_PATH));
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -34,7 +45,7 @@ class PtyChild {
       execve(QMR0_PATH, argv.data(), envp.data());
       _exit(127);
     }
-    if (master_ >= 0) tcgetattr(master_, &before_);
+    close(slave);
   }
   ~PtyChild() {
     if (pid_ > 0 && !reaped_) {

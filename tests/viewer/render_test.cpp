@@ -90,11 +90,11 @@ TEST(ViewerRender, ThePictureShowsInItsPlaceInItsColours) {
     SCOPED_TRACE(std::to_string(term.cols) + "x" + std::to_string(term.rows) +
                  (colours == Colours::kTrue ? " true colour" : " 240 colours"));
     Picture picture = TwoBands(320, 200, red, blue);
-    Placement where = FitPicture(320, 200, mode, term, term.rows);
+    Placement where = fit_picture(320, 200, mode, term, term.rows);
     Screen screen(term.rows, term.cols);
     // Something on the screen before, as the reader leaves it.
     screen.Feed("\x1b[1;37;44m" + std::string(term.cols * term.rows, 'Q'));
-    screen.Feed(RenderPicture(picture, where, term, Output::kSymbols, colours));
+    screen.Feed(render_picture(picture, where, term, Output::kSymbols, colours));
 
     const int middle = where.row + where.rows / 2;
     for (int row = 0; row < term.rows; ++row) {

@@ -57,11 +57,11 @@ int Complain(const std::vector<std::string>& lines, int code) {
 int main(int argc, char** argv) {
   Write(kMouseOn);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  viewer::ParsedArgs parsed = viewer::ParseArgs(args);
+  viewer::ParsedArgs parsed = viewer::parse_args(args);
   if (!parsed.options) return Complain({"QMR0.DAT: " + parsed.error, viewer::kUsage}, kExitUsage);
   const viewer::Options& options = *parsed.options;
 
-  viewer::LoadedPicture loaded = viewer::LoadPicture(options.file);
+  viewer::LoadedPicture loaded = viewer::load_picture(options.file);
   if (!loaded.picture) return Complain({"QMR0.DAT: " + loaded.error}, kExitPicture);
   const viewer::Picture& picture = *loaded.picture;
 
