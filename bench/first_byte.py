@@ -32,12 +32,8 @@ def first_byte_ms(argv, cwd, env, rows):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=20)
-    args = ap.parse_args()
-    issue = os.path.join(os.path.abspath(args.build), "issue")
-    env = dict(os.environ, TERM="xterm-256color")
-    env.pop("COLORTERM", None)
+    args, issue, env = ptyrun.parse_args(ap)
     print(f"{'program':<22} {'median ms':>9} {'min ms':>7} {'max ms':>7}")
     for name, argv, rows in (("opener (banner)", ["opener"], 25),
                              ("reader (menu)", ["QMR1.DAT"], 50)):

@@ -98,13 +98,9 @@ def idle_cpu(loops, seconds):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("build")
     ap.add_argument("--seconds", type=float, default=20.0)
     ap.add_argument("--samples", type=int, default=20)
-    args = ap.parse_args()
-    issue = os.path.join(os.path.abspath(args.build), "issue")
-    env = dict(os.environ, TERM="xterm-256color")
-    env.pop("COLORTERM", None)
+    args, issue, env = ptyrun.parse_args(ap)
     # No sound device here is no reason to skip the song's cost: SDL's dummy
     # driver pulls the mix at the device's pace.
     env.setdefault("SDL_AUDIODRIVER", "dummy")

@@ -70,12 +70,8 @@ def idle(p, seconds):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("build")
     ap.add_argument("--keys", type=int, default=20)
-    args = ap.parse_args()
-    issue = os.path.join(os.path.abspath(args.build), "issue")
-    env = dict(os.environ, TERM="xterm-256color")
-    env.pop("COLORTERM", None)
+    args, issue, env = ptyrun.parse_args(ap)
     reader = os.path.join(issue, "QMR1.DAT")
     print(f"{'loop':<8} {'keys':<14} {'wake-ups a key':>14} {'CPU µs a key':>12}")
     for where, keys in (("menu", []), ("pager", [ENTER])):

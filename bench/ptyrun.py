@@ -22,6 +22,18 @@ ENTER, ESC = b"\r", b"\x1b"
 DA_QUERY, DA_ANSWER = b"\x1b[c", b"\x1b[?62;22c"
 
 
+def parse_args(ap):
+    """Adds the build directory to a bench's arguments and parses them. Returns
+    the arguments, the build's issue directory, and the environment the benches
+    run its programs in: a 256-colour xterm that claims no direct colour."""
+    ap.add_argument("build")
+    args = ap.parse_args()
+    issue = os.path.join(os.path.abspath(args.build), "issue")
+    env = dict(os.environ, TERM="xterm-256color")
+    env.pop("COLORTERM", None)
+    return args, issue, env
+
+
 class Program:
     """One program in a pty of rows x cols, started in cwd."""
 

@@ -186,15 +186,11 @@ def load(progs, rate, seconds, keys):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("build")
     ap.add_argument("--counts", default="100,400,1600,3000")
     ap.add_argument("--rate", type=float, default=2.0)
     ap.add_argument("--seconds", type=float, default=8.0)
     ap.add_argument("--harness-apart", action="store_true")
-    args = ap.parse_args()
-    issue = os.path.join(os.path.abspath(args.build), "issue")
-    env = dict(os.environ, TERM="xterm-256color")
-    env.pop("COLORTERM", None)
+    args, issue, env = ptyrun.parse_args(ap)
     others = set(range(os.cpu_count() or 1)) - CORES
     harness = others if args.harness_apart and others else CORES
     os.sched_setaffinity(0, harness)

@@ -85,6 +85,21 @@ void present_now();
 unsigned long host_far_free();
 unsigned long host_near_free();
 
+// A back end that holds the user's screen for a whole run: the terminal, or
+// the web page.
+class HostBackend : public Backend {
+ public:
+  // Takes the screen; nothing is drawn until the first present.
+  virtual void start() = 0;
+  // Gives the screen back with the last one left standing.
+  virtual void finish() = 0;
+};
+
+// Runs a program's main on a host back end: starts and attaches it, and on
+// every way out (return, exception, exit()) shows the program's last screen
+// and finishes the back end. Returns the program's exit code.
+int run_hosted(HostBackend& backend, int (*program)());
+
 // Runs a program's main on the real terminal: sets the terminal up, restores
 // it on every way out, and returns the program's exit code.
 int run_on_terminal(int (*program)());

@@ -17,8 +17,6 @@ namespace dos {
 
 namespace {
 
-TerminalBackend* g_backend = nullptr;
-
 bool term_is(const char* name) {
   const char* t = getenv("TERM");
   return t && strcmp(t, name) == 0;
@@ -55,7 +53,6 @@ void TerminalBackend::start() {
   core_.reset_input();
 
   tty_open(STDIN_FILENO, STDOUT_FILENO);
-  g_backend = this;
   started_ = true;
   int cols, rows;
   query_size(cols, rows);
@@ -92,7 +89,6 @@ void TerminalBackend::finish() {
   write_out();
   leave_modes();
   tty_close();
-  g_backend = nullptr;
   started_ = false;
 }
 
@@ -291,34 +287,7 @@ bool TerminalBackend::mouse_present() { return mouse_; }
 
 int run_on_terminal(int (*program)()) {
   TerminalBackend backend;
-  backend.start();
-  attach(&backend, 0x07);
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) {
-    // A program that calls exit() still has its last screen shown and the
-    // terminal left as found. Registered after the machine exists, so this
-    // runs while it still does.
-    atexit([] {
-      if (g_backend) {
-        present_now();
-        g_backend->finish();
-      }
-    });
-    at_exit_registered = true;
-  }
-  int rc;
-  try {
-    rc = program();
-  } catch (...) {
-    present_now();
-    attach(nullptr);
-    backend.finish();
-    throw;
-  }
-  present_now();
-  attach(nullptr);
-  backend.finish();
-  return rc;
+  return run_hosted(backend, program);
 }
 
 }  // namespace dos

@@ -12,17 +12,17 @@
 
 namespace dos {
 
-class TerminalBackend : public Backend {
+class TerminalBackend : public HostBackend {
  public:
   TerminalBackend();
   ~TerminalBackend() override;  // restores the terminal when still set up
 
   // Takes the terminal: raw keys, mouse reports, the signal handlers that
   // give it back on every way out. Nothing is drawn until the first present.
-  void start();
+  void start() override;
   // Gives it back as found, the last screen left standing and the cursor
   // below it.
-  void finish();
+  void finish() override;
 
   void present(const Screen& screen) override;
   void wait(int timeout_ms) override;

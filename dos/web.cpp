@@ -48,17 +48,17 @@ namespace {
 uint64_t now_us() { return static_cast<uint64_t>(emscripten_get_now() * 1000.0); }
 uint64_t now() { return now_us() / 1000; }
 
-class WebBackend : public Backend {
+class WebBackend : public HostBackend {
  public:
   WebBackend() : core_(options()) {}
 
-  void start() {
+  void start() override {
     out_ = kMouseOn;
     write_out();
     core_.set_terminal_size(VIDEO_COLS, rows_);
   }
 
-  void finish() {
+  void finish() override {
     core_.leave(out_);
     out_ += kMouseOff;
     write_out();
@@ -180,33 +180,12 @@ class WebBackend : public Backend {
   int rows_ = 25;
 };
 
-WebBackend* g_backend = nullptr;
-
 }  // namespace
 
 int run_on_terminal(int (*program)()) {
   WebBackend backend;
-  backend.start();
-  g_backend = &backend;
-  attach(&backend, 0x07);
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) {
-    // A program that calls exit() still has its last screen shown; the
-    // page learns its exit code from the runtime.
-    atexit([] {
-      if (g_backend) {
-        present_now();
-        g_backend->finish();
-        g_backend = nullptr;
-      }
-    });
-    at_exit_registered = true;
-  }
-  const int rc = program();
-  present_now();
-  attach(nullptr);
-  backend.finish();
-  g_backend = nullptr;
+  // The page learns the exit code here, or from the runtime after exit().
+  const int rc = run_hosted(backend, program);
   qm_host_exited(rc);
   return rc;
 }

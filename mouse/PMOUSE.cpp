@@ -5,30 +5,39 @@ REGPACK reg = {};
 
 namespace {
 constexpr int MOUSE_INT = 0x33;
+
+// Issues a driver function; the other words stay as the last call left them.
+void call_driver(uint16_t function) {
+  reg.r_ax = function;
+  intr(MOUSE_INT, &reg);
+}
+
+// The same for a function that takes its two arguments in CX and DX.
+void call_driver(uint16_t function, int16_t cx, int16_t dx) {
+  reg.r_cx = static_cast<uint16_t>(cx);
+  reg.r_dx = static_cast<uint16_t>(dx);
+  call_driver(function);
+}
 }  // namespace
 
 int16_t InitMouse() {
-  reg.r_ax = 0;
-  intr(MOUSE_INT, &reg);
+  call_driver(0);
   return reg.r_ax != 0 ? 1 : 0;
 }
 
 void ShowMouse() {
   if (!Mouse) return;
-  reg.r_ax = 1;
-  intr(MOUSE_INT, &reg);
+  call_driver(1);
 }
 
 void HideMouse() {
   if (!Mouse) return;
-  reg.r_ax = 2;
-  intr(MOUSE_INT, &reg);
+  call_driver(2);
 }
 
 void GetMouseStatus(int16_t& x, int16_t& y, int16_t& button) {
   if (!Mouse) return;
-  reg.r_ax = 3;
-  intr(MOUSE_INT, &reg);
+  call_driver(3);
   x = static_cast<int16_t>(reg.r_cx);
   y = static_cast<int16_t>(reg.r_dx);
   button = static_cast<int16_t>(reg.r_bx);
@@ -36,8 +45,7 @@ void GetMouseStatus(int16_t& x, int16_t& y, int16_t& button) {
 
 void GetTextMouseStatus(int16_t& x, int16_t& y, int16_t& button) {
   if (!Mouse) return;
-  reg.r_ax = 3;
-  intr(MOUSE_INT, &reg);
+  call_driver(3);
   // Unsigned shifts: a driver word is never a negative position.
   x = static_cast<int16_t>((reg.r_cx >> 3) + 1);
   y = static_cast<int16_t>((reg.r_dx >> 3) + 1);
@@ -46,18 +54,12 @@ void GetTextMouseStatus(int16_t& x, int16_t& y, int16_t& button) {
 
 void SetMousePosition(int16_t x, int16_t y) {
   if (!Mouse) return;
-  reg.r_ax = 4;
-  reg.r_cx = static_cast<uint16_t>(x);
-  reg.r_dx = static_cast<uint16_t>(y);
-  intr(MOUSE_INT, &reg);
+  call_driver(4, x, y);
 }
 
 void SetMouseMinMaxY(int16_t Ymin, int16_t Ymax) {
   if (!Mouse) return;
-  reg.r_ax = 8;
-  reg.r_cx = static_cast<uint16_t>(Ymin);
-  reg.r_dx = static_cast<uint16_t>(Ymax);
-  intr(MOUSE_INT, &reg);
+  call_driver(8, Ymin, Ymax);
 }
 
 void ResetMouseState() {

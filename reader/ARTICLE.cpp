@@ -93,6 +93,32 @@ void End() {
   RedrawWithPointer();
 }
 
+// The second code of an extended key: the arrows, PgUp, PgDn, Home and End.
+void ScrollKey(int scan) {
+  switch (scan) {
+    case 72:
+      LineUp();
+      break;
+    case 80:
+      LineDown();
+      break;
+    case 73:
+      PageUp(true);
+      break;
+    case 81:
+      PageDown(true);
+      break;
+    case 71:
+      Top();
+      break;
+    case 79:
+      End();
+      break;
+    default:
+      break;
+  }
+}
+
 // The footer's arrows (UP, DOWN, and the cell under the indicator) act as a
 // scroll bar's: the press moves one line; held, the move repeats after a
 // first delay at a steady rate, until the button comes up or the pointer
@@ -347,28 +373,7 @@ void ShowArticle() {
           end = true;
           break;
         case 0:
-          switch (getch()) {
-            case 72:
-              LineUp();
-              break;
-            case 80:
-              LineDown();
-              break;
-            case 73:
-              PageUp(true);
-              break;
-            case 81:
-              PageDown(true);
-              break;
-            case 71:
-              Top();
-              break;
-            case 79:
-              End();
-              break;
-            default:
-              break;
-          }
+          ScrollKey(getch());
           break;
         default:
           break;

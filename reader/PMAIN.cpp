@@ -119,6 +119,31 @@ void ChangeMenu(int16_t menu) {
   DrawMenu();
 }
 
+// The second code of an extended key: the arrows move between menus and
+// items, round at the ends.
+void MenuKey(int scan) {
+  switch (scan) {
+    case 75:
+      ChangeMenu(currentmenu - 1 < 1 ? volume->MENUS : currentmenu - 1);
+      break;
+    case 77:
+      ChangeMenu(currentmenu + 1 > volume->MENUS ? 1 : currentmenu + 1);
+      break;
+    case 72:
+      currentselect =
+          currentselect - 1 < 1 ? volume->NumSelect[currentmenu - 1] : currentselect - 1;
+      DrawMenuSelects();
+      break;
+    case 80:
+      currentselect =
+          currentselect + 1 > volume->NumSelect[currentmenu - 1] ? 1 : currentselect + 1;
+      DrawMenuSelects();
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 }  // namespace reader
 
@@ -191,26 +216,7 @@ int reader_main() {
           RunCurrentItem();
           break;
         case 0:
-          switch (getch()) {
-            case 75:
-              ChangeMenu(currentmenu - 1 < 1 ? volume->MENUS : currentmenu - 1);
-              break;
-            case 77:
-              ChangeMenu(currentmenu + 1 > volume->MENUS ? 1 : currentmenu + 1);
-              break;
-            case 72:
-              currentselect =
-                  currentselect - 1 < 1 ? volume->NumSelect[currentmenu - 1] : currentselect - 1;
-              DrawMenuSelects();
-              break;
-            case 80:
-              currentselect =
-                  currentselect + 1 > volume->NumSelect[currentmenu - 1] ? 1 : currentselect + 1;
-              DrawMenuSelects();
-              break;
-            default:
-              break;
-          }
+          MenuKey(getch());
           break;
         default:
           break;
