@@ -74,7 +74,6 @@ void present_now() { present(); }
 
 void poll() {
   Machine& m = machine();
-  present();
   const PollMark now = mark_of(m);
   bool changed = !(now == m.seen);
   if (changed) m.seen = now;
@@ -107,7 +106,12 @@ void poll() {
     }
   }
   const bool idle = m.keys.empty() && !changed;
-  if (m.backend) wait_input(idle ? -1 : 0);
+  if (!m.backend) return;
+  // A piece streaming polls after every byte; between the back end's frames
+  // and looks at the input such a poll has nothing to do.
+  if (!idle && !m.latch.held && m.backend->poll_quiet()) return;
+  present();
+  wait_input(idle ? -1 : 0);
 }
 
 void wait_input(int timeout_ms) {

@@ -87,6 +87,12 @@ class StreamCore {
   bool wait_over(bool fed, uint64_t now_ms) const;
   int64_t sleep_us(uint64_t now_us) const;
   void end_wait(bool fed);
+  // Nothing is due before the next frame or look: a busy program's poll
+  // now would only note the screen (see Backend::poll_quiet).
+  bool quiet(uint64_t now_ms) const {
+    return now_ms < next_look_ms_ && now_ms < next_frame_ms_ && settle_ms_ == 0 &&
+           !decoder_.pending();
+  }
 
  private:
   // Idle waits that only look before the program is let sleep (begin_wait).

@@ -257,6 +257,11 @@ void TerminalBackend::wait(int timeout_ms) {
 
 void TerminalBackend::delay_started(unsigned) { delayed_ = true; }
 
+bool TerminalBackend::poll_quiet() {
+  // A poll after delays is a wait (see wait), never skipped.
+  return !delayed_ && !tty_wake_pending() && core_.quiet(coarse_ms());
+}
+
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   if (!path || !*path || strchr(path, '/')) return -1;
   const std::string program = std::string("./") + path;

@@ -30,6 +30,7 @@ class TerminalBackend : public HostBackend {
   void bell() override;
   bool mouse_present() override;
   void delay_started(unsigned ms) override;
+  bool poll_quiet() override;
 
  private:
   // Ends the program (exit code 0) when its input, not a terminal, has ended

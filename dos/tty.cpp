@@ -237,6 +237,10 @@ TtyWake tty_take_wake_flags() {
   return w;
 }
 
+bool tty_wake_pending() {
+  return g_resized.load(std::memory_order_relaxed) || g_repaint.load(std::memory_order_relaxed);
+}
+
 TtyWake tty_drain_wake() {
   if (g_wake[0] >= 0) {
     char drain[64];

@@ -60,6 +60,8 @@ struct TtyWake {
 TtyWake tty_drain_wake();
 // The same flags, for a program busy between its waits, without the pipe.
 TtyWake tty_take_wake_flags();
+// Whether a signal has set either flag, without taking it.
+bool tty_wake_pending();
 
 // Writes all of it, waiting when the terminal is slow, giving up when it is
 // gone. Async-signal-safe.

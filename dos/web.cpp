@@ -110,6 +110,11 @@ class WebBackend : public HostBackend {
 
   uint64_t now_ms() override { return now(); }
 
+  bool poll_quiet() override {
+    const uint64_t t = now();
+    return t < next_yield_ms_ && core_.quiet(t);
+  }
+
   int spawn(const char* path, const char* const argv[]) override {
     // The child finds the screen as a shell would leave it. Keys this
     // program has not read are dropped, as natively: the child cannot have

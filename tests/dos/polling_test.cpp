@@ -124,6 +124,42 @@ TEST(Polling, IdleOnlyWhenNothingChangedAndNothingWaits) {
   }
 }
 
+// A back end may tell that a busy program's poll has nothing to do (no
+// frame, no look at the input due): then it is skipped, but never an idle
+// one, and what is shown at the next present is the screen as it is then.
+TEST(Polling, ABusyPollTheBackEndCallsQuietIsSkipped) {
+  struct Quiet : Recorder {
+    bool quiet = true;
+    int cursor_col = 0;
+    bool poll_quiet() override { return quiet; }
+    void present(const dos::Screen& s) override {
+      cursor_col = s.cursor_col;
+      Recorder::present(s);
+    }
+  } rec;
+  dos::attach(&rec);
+  putch('x');
+  kbhit();
+  putch('y');
+  kbhit();
+  EXPECT_EQ(rec.log, "") << "busy polls skipped";
+  kbhit();
+  EXPECT_EQ(rec.log, "P W- ") << "the idle poll shows the screen and waits";
+  EXPECT_EQ(rec.cursor_col, 3);
+  rec.log.clear();
+  putch('z');
+  dos::feed_mouse(1, 1, 1);  // a press to be latched
+  dos::feed_mouse(1, 1, 0);  // and its quick release
+  kbhit();
+  EXPECT_EQ(rec.log, "P W0 ") << "a latched release is let go at the poll";
+  rec.log.clear();
+  rec.quiet = false;
+  putch('w');
+  kbhit();
+  EXPECT_EQ(rec.log, "P W0 ");
+  dos::attach(nullptr);
+}
+
 // The console marks the rows it writes, but a program may write any cell
 // through the video buffer's address: those writes keep it awake too.
 TEST(Polling, WritesThroughTheVideoBufferCountAsChanges) {

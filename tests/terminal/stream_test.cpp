@@ -53,4 +53,38 @@ TEST(StreamCore, AnIdleProgramSleepsUntilInputOrADeadline) {
   dos::machine().keys.clear();
 }
 
+// A busy program polls after every byte; between the core's frames and its
+// looks at the input such a poll has nothing to do.
+TEST(StreamCore, ABusyPollIsQuietOnlyBetweenAFrameAndALook) {
+  StreamCore core(StreamCore::Options{});
+  uint16_t cells[VIDEO_COLS * VIDEO_ROWS] = {};
+  const dos::Screen screen{cells, 25, 1, 1, 2, false, 1, 1};
+  std::string out;
+  EXPECT_FALSE(core.quiet(1000)) << "nothing drawn yet";
+  core.present(screen, 1000, out);
+  EXPECT_FALSE(core.quiet(1000)) << "the input not looked at yet";
+  const auto look = [&](uint64_t now) {
+    ASSERT_TRUE(core.begin_wait(0, now)) << "a look at the input is due at " << now;
+    core.end_wait(false);
+  };
+  look(1000);
+  EXPECT_TRUE(core.quiet(1000));
+  EXPECT_FALSE(core.quiet(1001)) << "the next look is due";
+  look(1001);
+  EXPECT_FALSE(core.begin_wait(0, 1001)) << "one look a millisecond";
+  look(1010);
+  EXPECT_FALSE(core.quiet(1010)) << "the next frame is due";
+  // Half an escape sequence must be expired on time; a resize repainted.
+  core.present(screen, 1010, out);
+  const uint8_t esc = 0x1b;
+  core.input(&esc, 1, 1010);
+  EXPECT_FALSE(core.quiet(1010));
+  core.expire(2000);
+  core.resized(80, 50, 2000);
+  core.present(screen, 2000, out);
+  look(2000);
+  EXPECT_FALSE(core.quiet(2000)) << "a resize settling";
+  dos::machine().keys.clear();
+}
+
 }  // namespace
