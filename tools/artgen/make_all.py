@@ -36,12 +36,13 @@ def sauce_group_of(artists):
 
 
 def _piece(key):
-    make, budget, title, artist = pieces.PIECES[key]
-    cells = make()
+    piece = pieces.PIECES[key]
+    cells = pieces.draw(key)
     assert cells.rows <= pieces.MAX_ROWS, key
     path = os.path.join(VOLUMES, key + ".ans")
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    return write(path, cells, title, artist, sauce_group_of(artist), budget=budget)
+    return write(path, cells, piece.title, piece.artist, sauce_group_of(piece.artist),
+                 budget=piece.budget)
 
 
 for _key in pieces.PIECES:
@@ -51,6 +52,6 @@ if __name__ == "__main__":
     names = sys.argv[1:] or list(JOBS)
     for name in names:
         n = JOBS[name]()
-        budget = pieces.PIECES[name][1] - 1 if name in pieces.PIECES else None
+        budget = pieces.PIECES[name].budget - 1 if name in pieces.PIECES else None
         print("%-12s %5d bytes%s" % (name, n, "" if budget is None else
                                        "  (slot %d, %d%% full)" % (budget, 100 * n // budget)))

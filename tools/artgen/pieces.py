@@ -4,6 +4,7 @@ the art-and-stories volume, "Static Choir" and the backroom's logo. Each is
 its slot in the volume's data file."""
 
 import math
+from typing import Callable, NamedTuple
 
 from art import FONT5, FONT7, Cells, Pix, gradient, ramp, rng
 from artists import credit, sauce_group
@@ -13,9 +14,10 @@ from letters import (BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROU
 MAX_ROWS = 24
 
 
-def sign(cells, y, artists, colours=(8, 7, 15), x=None):
-    """The artist's credit as the table gives it, scene style: dim
-    punctuation, bright capitals. Two artists are joined by " & "."""
+def sign(cells, y, artists, colours, x=None):
+    """The artist's credit as the table gives it, scene style: `colours` are
+    (dim, mid, bright) for punctuation, lower case and capitals. Two artists
+    are joined by " & "."""
     names = artists.split(" & ")
     text = " & ".join(names[:-1] + [credit(names[-1])]) if len(names) > 1 else credit(artists)
     if x is None:
@@ -60,7 +62,6 @@ def m2i1():
         if r.random() < 0.55:
             cells.put(cx, 10, r.choice([176, 176, 177]), r.choice([8, 8, 4]))
     cells.text(x, 9, "issue six", 12)
-    sign(cells, 11, "Cinder", (4, 12, 14))
     return cells
 
 
@@ -74,7 +75,6 @@ def m2i2():
     cells.text(13, 6, "q u i l l", 3)
     cells.text(59, 6, "m o o r", 3)
     cells.text(14, 7, "issue six", 8)
-    sign(cells, 13, "Halcyon", (1, 3, 11))
     return cells
 
 
@@ -102,7 +102,6 @@ def m2i3():
         if d < 34 and cells.get(x, 12) is None:
             cells.put(x, 12, 223 if d < 26 else 176, 6 if d < 14 else 4)
     cells.ctext(13, "the lamp stays lit for whoever is still reading", 6)
-    sign(cells, 14, "Mothlight", (4, 12, 14))
     return cells
 
 
@@ -123,7 +122,6 @@ def m2i4():
         if cells.get(x, 9) is None:
             cells.put(x, 9, "─" if x % 8 else "┼", 2 if abs(x - 40) > 12 else 10)
     cells.text(6, 17, "issue six", 10)
-    sign(cells, 18, "Vex", (2, 10, 15))
     return cells
 
 
@@ -157,7 +155,6 @@ def m2i5():
         d = abs(x - 40.5)
         cells.put(x, 17, 196, 14 if d < 12 else 6 if d < 28 else 8)
     cells.ctext(18, "issue six ∙ poems, stories and pictures by candle-end", 6)
-    sign(cells, 19, "Tallow Jack", (8, 6, 14))
     return cells
 
 
@@ -176,7 +173,6 @@ def m2i6():
     for x in range(5, 77):
         if cells.get(x, 10) is None:
             cells.put(x, 10, 196, 1 if x % 3 else 5)
-    sign(cells, 17, "Ordinal", (5, 13, 15))
     return cells
 
 
@@ -212,7 +208,6 @@ def m2i7():
                 pix.set(x - 3 - k, y, 9 if k < 4 else 1)
     cells = Cells(rows).from_pix(pix)
     cells.ctext(15, "high over the moor, holding still against the wind", 9)
-    sign(cells, 16, "Kestrel", (1, 9, 15))
     return cells
 
 
@@ -245,7 +240,6 @@ def m2i8():
     cells.ctext(21, "∙  i s s u e   s i x  ∙", 13)
     cells.ctext(22, "an art and poetry magazine for the small hours", 5)
     cells.ctext(23, "read slowly ∙ pass it on", 8)
-    sign(cells, 24, "Lumen & Vex", (5, 13, 15))
     return cells
 
 
@@ -271,7 +265,6 @@ def m3i1():
         if r.random() < 0.25:
             cells.put(x, 10, 176, 8)
     cells.text(x0 + 1, 1, "issue six", 8)
-    sign(cells, 11, "Soot", (8, 7, 15))
     return cells
 
 
@@ -298,7 +291,6 @@ def m3i2():
             cells.put(cx, cy, "o", 7, 6)
         x += w + 3
     cells.ctext(10, "issue six ∙ cast in iron, left out in the rain", 6)
-    sign(cells, 11, "Ferrous", (8, 6, 7))
     return cells
 
 
@@ -313,7 +305,6 @@ def m3i3():
         cells.put(cx, 9, 176 if cx % 3 else 177, 3)
     cells.text(x + w + 4, 4, "quillmoor", 11)
     cells.text(x + w + 4, 5, "issue six", 3)
-    sign(cells, 10, "Marrowind", (1, 3, 11))
     return cells
 
 
@@ -335,7 +326,6 @@ def m3i6():
     for cx in range(18, 64):
         if cells.get(cx, 5) is None and cx < 36:
             cells.put(cx, 5, "~" if cx % 3 else "-", 3 if cx % 2 else 1)
-    sign(cells, 5, "Halcyon", (3, 11, 11), x=38)
     return cells
 
 
@@ -354,7 +344,6 @@ def m3i4():
     cells.overlay(pix)
     cells.text(6, 10, "quillmoor", 9)
     cells.text(6, 11, "issue six", 1)
-    sign(cells, 12, "Quiet Ray", (1, 9, 15))
     return cells
 
 
@@ -383,7 +372,6 @@ def m3i5():
     cells = Cells(rows).from_pix(pix)
     cells.ctext(13, "m   o   o   r", 11)
     cells.ctext(14, "clear as a wing held up to the lamp", 3)
-    sign(cells, 15, "Glasswing", (3, 11, 15))
     return cells
 
 
@@ -403,7 +391,6 @@ def m3i7():
             pix.set(ox + 14, y, 0)
     cells = Cells(rows).from_pix(pix)
     cells.ctext(15, "quillmoor ∙ issue six", 6)
-    sign(cells, 15, "Umber Fox", (6, 12, 14))
     return cells
 
 
@@ -437,7 +424,6 @@ def m3i8():
                 cells.put(round(x0 + ax * sx), round(top + ay * sy), "*", 15)
         x0 += width * sx + 2.6
     cells.ctext(14, "the sky over the issue, deep blue and wide awake", 9)
-    sign(cells, 15, "Cobalt Sky", (1, 9, 15))
     return cells
 
 
@@ -463,7 +449,6 @@ def static_choir():
     centred(pix, "CHOIR", 17, scan)
     cells.overlay(pix)
     cells.ctext(17, "voices between the stations", 7)
-    sign(cells, 18, "Umber Fox", (8, 7, 15))
     return cells
 
 
@@ -479,28 +464,46 @@ def backroom():
         cells.put(x, 1, 220, 6 if 20 < x < 60 else 8)
         cells.put(x, 11, 223, 6 if 20 < x < 60 else 8)
     cells.ctext(12, "quillmoor six ∙ the room at the back", 7)
-    sign(cells, 13, "Glasswing", (8, 6, 14))
     return cells
 
 
-PIECES = {
-    # path under content/volumes: maker, budget, title, artist
-    "QMR7/m2i1": (m2i1, 2138, "Quillmoor logo", "Cinder"),
-    "QMR7/m2i2": (m2i2, 2243, "QM", "Halcyon"),
-    "QMR7/m2i3": (m2i3, 3443, "Quillmoor in lamplight", "Mothlight"),
-    "QMR7/m2i4": (m2i4, 2915, "Quill over Moor", "Vex"),
-    "QMR7/m2i5": (m2i5, 5405, "Candle-end", "Tallow Jack"),
-    "QMR7/m2i6": (m2i6, 3747, "Issue Six", "Ordinal"),
-    "QMR7/m2i7": (m2i7, 3387, "Hover", "Kestrel"),
-    "QMR7/m2i8": (m2i8, 9508, "Dusk over Quillmoor", "Lumen & Vex"),
-    "QMR7/m3i1": (m3i1, 2564, "Smoke and ash", "Soot"),
-    "QMR7/m3i2": (m3i2, 1776, "Iron", "Ferrous"),
-    "QMR7/m3i3": (m3i3, 974, "QM6", "Marrowind"),
-    "QMR7/m3i4": (m3i4, 2070, "Q6", "Quiet Ray"),
-    "QMR7/m3i5": (m3i5, 3519, "Glass", "Glasswing"),
-    "QMR7/m3i6": (m3i6, 441, "qm", "Halcyon"),
-    "QMR7/m3i7": (m3i7, 2598, "Moor", "Umber Fox"),
-    "QMR7/m3i8": (m3i8, 4017, "Cobalt", "Cobalt Sky"),
-    "QMR12/m1i2": (static_choir, 1982, "Static Choir", "Umber Fox"),
-    "QMR22/m1i2": (backroom, 2500, "The Backroom", "Glasswing"),
+class Piece(NamedTuple):
+    """A piece's maker, its slot's budget in bytes, its title, its artists and
+    their signature's colours (see `sign`). `draw` signs the piece on its last
+    row, at the right or from column `sign_x`."""
+    make: Callable[[], Cells]
+    budget: int
+    title: str
+    artist: str
+    ink: tuple
+    sign_x: int | None = None
+
+
+PIECES = {  # by path under content/volumes
+    "QMR7/m2i1": Piece(m2i1, 2138, "Quillmoor logo", "Cinder", (4, 12, 14)),
+    "QMR7/m2i2": Piece(m2i2, 2243, "QM", "Halcyon", (1, 3, 11)),
+    "QMR7/m2i3": Piece(m2i3, 3443, "Quillmoor in lamplight", "Mothlight", (4, 12, 14)),
+    "QMR7/m2i4": Piece(m2i4, 2915, "Quill over Moor", "Vex", (2, 10, 15)),
+    "QMR7/m2i5": Piece(m2i5, 5405, "Candle-end", "Tallow Jack", (8, 6, 14)),
+    "QMR7/m2i6": Piece(m2i6, 3747, "Issue Six", "Ordinal", (5, 13, 15)),
+    "QMR7/m2i7": Piece(m2i7, 3387, "Hover", "Kestrel", (1, 9, 15)),
+    "QMR7/m2i8": Piece(m2i8, 9508, "Dusk over Quillmoor", "Lumen & Vex", (5, 13, 15)),
+    "QMR7/m3i1": Piece(m3i1, 2564, "Smoke and ash", "Soot", (8, 7, 15)),
+    "QMR7/m3i2": Piece(m3i2, 1776, "Iron", "Ferrous", (8, 6, 7)),
+    "QMR7/m3i3": Piece(m3i3, 974, "QM6", "Marrowind", (1, 3, 11)),
+    "QMR7/m3i4": Piece(m3i4, 2070, "Q6", "Quiet Ray", (1, 9, 15)),
+    "QMR7/m3i5": Piece(m3i5, 3519, "Glass", "Glasswing", (3, 11, 15)),
+    "QMR7/m3i6": Piece(m3i6, 441, "qm", "Halcyon", (3, 11, 11), sign_x=38),
+    "QMR7/m3i7": Piece(m3i7, 2598, "Moor", "Umber Fox", (6, 12, 14)),
+    "QMR7/m3i8": Piece(m3i8, 4017, "Cobalt", "Cobalt Sky", (1, 9, 15)),
+    "QMR12/m1i2": Piece(static_choir, 1982, "Static Choir", "Umber Fox", (8, 7, 15)),
+    "QMR22/m1i2": Piece(backroom, 2500, "The Backroom", "Glasswing", (8, 6, 14)),
 }
+
+
+def draw(key):
+    """The piece at `key`, signed."""
+    piece = PIECES[key]
+    cells = piece.make()
+    sign(cells, cells.rows, piece.artist, piece.ink, piece.sign_x)
+    return cells

@@ -22,15 +22,8 @@ Canvas draw_copper_moon(int w, int h) {
   Canvas c(w, h);
   const float shape = pixel_shape(w, h);
   const float mx = 214, my = 64, mr = 32;  // display units
-  const Gradient sky({{0.f, hex(0x02030c)}, {0.6f, hex(0x0a1430)}, {1.f, hex(0x2a2440)}});
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float d = std::hypot(x * shape - mx, y - my);
-      Rgb col = sky.at(y / 175.f);
-      col = col + hex(0xc06428) * (0.5f * std::exp(-std::max(0.f, d - mr) / 22.f));
-      c.at(x, y) = col;
-    }
-  }
+  moonlit_sky(c, Gradient({{0.f, hex(0x02030c)}, {0.6f, hex(0x0a1430)}, {1.f, hex(0x2a2440)}}), 175,
+              mx, my, mr, hex(0xc06428), 0.5f, 22);
   Rng rng(17);
   for (int i = 0; i < 380; ++i) {
     float sx = rng.range(0, w), sy = rng.range(0, 170), b = std::pow(rng.uniform(), 2.5f);

@@ -132,15 +132,8 @@ Canvas draw_kestrel_moonrise(int w, int h) {
   Canvas c(w, h);
   const float shape = pixel_shape(w, h);
   const float mx = 400, my = 250, mr = 92;
-  const Gradient sky({{0.f, hex(0x02030e)}, {0.55f, hex(0x101a3c)}, {1.f, hex(0x3a3050)}});
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float d = std::hypot(x * shape - mx, y - my);
-      Rgb col = sky.at(y / 330.f);
-      col = col + hex(0x8070a0) * (0.35f * std::exp(-std::max(0.f, d - mr) / 70.f));
-      c.at(x, y) = col;
-    }
-  }
+  moonlit_sky(c, Gradient({{0.f, hex(0x02030e)}, {0.55f, hex(0x101a3c)}, {1.f, hex(0x3a3050)}}),
+              330, mx, my, mr, hex(0x8070a0), 0.35f, 70);
   Rng rng(14);
   stars(c, rng, 420, 300, hex(0xdce4ff));
   // The moon, big and low, pale gold with grey seas.
