@@ -53,14 +53,12 @@ TEST_F(OpenerInTmux, AWholeVisitWithoutMusicRunsASectionAndSaysFarewell) {
     GTEST_SKIP() << "the QMR7 volume's reader build is not built yet";
   start_opener(QM_ISSUE_DIR);
   ASSERT_TRUE(wait_for("Choice:"));
-  key("n");
-  ASSERT_TRUE(wait_for("Sound Blaster NOT being used."));
+  ASSERT_TRUE(press("n", "Sound Blaster NOT being used."));
   ASSERT_TRUE(wait_for(kLauncherRow));
   key("Enter");
   ASSERT_TRUE(wait_for(kLauncherRow, false));  // the section's own screen
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  key("Escape");
-  ASSERT_TRUE(wait_for(kLauncherRow));
+  ASSERT_TRUE(press("Escape", kLauncherRow));
   leave();
 }
 
@@ -68,14 +66,12 @@ TEST_F(OpenerInTmux, WithTheSongMissingYesShowsTheErrorThenTheLauncherAfterAKey)
   const fs::path where = issue_copy({});
   start_opener(where);
   ASSERT_TRUE(wait_for("Choice:"));
-  key("y");
-  ASSERT_TRUE(wait_for("press any key to continue"));
+  ASSERT_TRUE(press("y", "press any key to continue"));
   EXPECT_EQ("ERROR: OpenSong file is not a MOD file!", row(1));
   EXPECT_EQ(0u, row(2).rfind("Free Memory: ", 0)) << row(2);
   EXPECT_EQ(0u, row(3).rfind("Free Near Memory: ", 0)) << row(3);
   EXPECT_EQ(std::string::npos, screen().find("Art & Stories"));
-  key("Space");
-  ASSERT_TRUE(wait_for(kLauncherRow));
+  ASSERT_TRUE(press("Space", kLauncherRow));
   leave();
 }
 
@@ -85,8 +81,7 @@ TEST_F(OpenerInTmux, WithYesAndNoAudioDeviceTheVisitGoesOnSilently) {
     const fs::path where = issue_copy({"QMR23.DAT"});
     start_opener(where, std::string("SDL_AUDIODRIVER=") + driver);
     ASSERT_TRUE(wait_for("Choice:"));
-    key("y");
-    ASSERT_TRUE(wait_for("Sound Blaster will be used!"));
+    ASSERT_TRUE(press("y", "Sound Blaster will be used!"));
     ASSERT_TRUE(wait_for(kLauncherRow));
     EXPECT_EQ(std::string::npos, screen().find("ERROR")) << screen();
     leave();

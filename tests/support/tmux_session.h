@@ -104,6 +104,11 @@ class TmuxSession {
     tmux("send-keys -t t Enter");
   }
   void key(const std::string& name) { tmux("send-keys -t t " + name); }
+  // A key, and the text it should bring up.
+  bool press(const std::string& name, const std::string& shows) {
+    key(name);
+    return wait_for(shows);
+  }
   // Raw bytes as a terminal would send them (mouse reports, say).
   void bytes(const std::string& raw) {
     std::string hex;

@@ -57,8 +57,7 @@ TEST_F(Tmux, GlyphsAndVgaColours) {
     for (const auto& want : c.colours) {
       EXPECT_NE(coloured.find(want), std::string::npos) << c.env << ": " << want;
     }
-    key("q");
-    ASSERT_TRUE(wait_for("Bye from the demo."));
+    ASSERT_TRUE(press("q", "Bye from the demo."));
     type("clear");
   }
 }
@@ -86,8 +85,7 @@ TEST_F(Tmux, Keys) {
   demo();
   int n = 0;
   for (const auto& c : cases) {
-    key(c.send);
-    EXPECT_TRUE(wait_for("#" + std::to_string(++n) + " " + c.shows)) << c.send;
+    EXPECT_TRUE(press(c.send, "#" + std::to_string(++n) + " " + c.shows)) << c.send;
   }
 }
 
@@ -137,8 +135,7 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
     ASSERT_TRUE(wait_for_file(dir() / before));
     demo();
     // Something in colour, the cursor hidden: all of it must be undone.
-    key("z");
-    ASSERT_TRUE(wait_for("key 122"));
+    ASSERT_TRUE(press("z", "key 122"));
     const int pid = demo_pid();
     ASSERT_GT(pid, 0);
     if (c.key) {
@@ -198,44 +195,35 @@ TEST_F(Tmux, StoppedFromOutsideAndContinued) {
   type("clear; fg");
   ASSERT_TRUE(wait_for("Quillmoor terminal demo")) << "repainted when continued";
   EXPECT_EQ(flags(), "1 1 1\n");
-  key("Up");
-  EXPECT_TRUE(wait_for("key 0 72")) << "raw keys again";
+  EXPECT_TRUE(press("Up", "key 0 72")) << "raw keys again";
 }
 
 TEST_F(Tmux, ChildProgramSharesTheTerminal) {
   type("echo > not_executable; chmod -x not_executable");
   demo();
-  key("s");
-  ASSERT_TRUE(wait_for("child running"));
+  ASSERT_TRUE(press("s", "child running"));
   EXPECT_EQ(flags(), "1 1 1\n");
-  key("x");
-  ASSERT_TRUE(wait_for("child returned 7"));
+  ASSERT_TRUE(press("x", "child returned 7"));
   const std::string s = screen();
   EXPECT_NE(s.find("Quillmoor terminal demo"), std::string::npos) << "repainted whole:\n" << s;
   EXPECT_EQ(s.find("child running"), std::string::npos) << s;
   EXPECT_EQ(flags(), "1 1 1\n") << "the parent's modes again";
-  key("f");
-  EXPECT_TRUE(wait_for("#4 child returned -1"));
+  EXPECT_TRUE(press("f", "#4 child returned -1"));
   // A file that is there but cannot be run.
-  key("e");
-  EXPECT_TRUE(wait_for("#6 child returned -1"));
+  EXPECT_TRUE(press("e", "#6 child returned -1"));
   // Keys still reach the parent in raw mode.
-  key("Up");
-  EXPECT_TRUE(wait_for("key 0 72"));
+  EXPECT_TRUE(press("Up", "key 0 72"));
 }
 
 TEST_F(Tmux, BusyProgramSeesAKey) {
   demo();
-  key("w");
-  ASSERT_TRUE(wait_for("busy "));
-  key("k");
-  EXPECT_TRUE(wait_for("stopped by key"));
+  ASSERT_TRUE(press("w", "busy "));
+  EXPECT_TRUE(press("k", "stopped by key"));
 }
 
 TEST_F(Tmux, TooSmallTerminalGetsANoticeAndIsRedrawnWhenResized) {
   demo();
-  key("h");
-  ASSERT_TRUE(wait_for("Quillmoor needs an 80x50 terminal; this one is 80x25."));
+  ASSERT_TRUE(press("h", "Quillmoor needs an 80x50 terminal; this one is 80x25."));
   tmux("resize-window -t t -x 80 -y 50");
   ASSERT_TRUE(wait_for("mode 64"));
   const std::string s = screen();

@@ -36,21 +36,17 @@ TEST_F(ReaderTmux, MenusWithKeysAndMouseThenEscRestoresTheTerminal) {
   key("Right");
   ASSERT_TRUE(wait_for(QMR7.SELStrings[1][7]));  // the Logos menu
   key("Down");
-  key("Left");
-  ASSERT_TRUE(wait_for(QMR7.SELStrings[0][2]));
+  ASSERT_TRUE(press("Left", QMR7.SELStrings[0][2]));
 
   // A click on the fourth heading opens the Stories menu.
   click(QMR7.TBLOCX[3] + 1, TBLOCY);
   ASSERT_TRUE(wait_for(QMR7.SELStrings[3][4]));
 
   // An article and back: the pager's frame, then the menu again.
-  key("Enter");
-  ASSERT_TRUE(wait_for("ESC"));
-  key("Escape");
-  ASSERT_TRUE(wait_for(QMR7.SELStrings[3][4]));
+  ASSERT_TRUE(press("Enter", "ESC"));
+  ASSERT_TRUE(press("Escape", QMR7.SELStrings[3][4]));
 
-  key("Escape");
-  ASSERT_TRUE(wait_for("rc=0"));
+  ASSERT_TRUE(press("Escape", "rc=0"));
   const std::string flags = display("#{cursor_flag} #{mouse_any_flag} #{alternate_on}");
   EXPECT_EQ(flags, "1 0 0\n") << "cursor shown, mouse reports off, main screen";
   ASSERT_TRUE(wait_for_file(dir() / "after.stty"));
