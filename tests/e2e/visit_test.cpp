@@ -20,35 +20,27 @@ TEST(Visit, TheOverviewsTypicalVisit) {
   TmuxSession s;
   s.start(QM_ISSUE_DIR, "./opener");
   ASSERT_TRUE(s.wait_for("Choice:"));
-  s.key("n");
-  ASSERT_TRUE(s.wait_for(kLauncherRow));
+  ASSERT_TRUE(s.press("n", kLauncherRow));
 
   // Section 1: the menu screen with the information menu open.
-  s.key("Enter");
-  ASSERT_TRUE(s.wait_for("Editorial: The Lamps of Issue Six"));
+  ASSERT_TRUE(s.press("Enter", "Editorial: The Lamps of Issue Six"));
   ASSERT_TRUE(s.wait_for("VGA Artwork"));
 
   // The first article, paged down and up, then left.
-  s.key("Enter");
-  ASSERT_TRUE(s.wait_for("Editorial: Lamps of Issue Six"));
+  ASSERT_TRUE(s.press("Enter", "Editorial: Lamps of Issue Six"));
   ASSERT_TRUE(s.wait_for("Read:   0%"));
   const std::string first_page = s.row(5);
   s.key("PageDown");
   ASSERT_TRUE(s.wait_for("Read:   0%", false));
   EXPECT_NE(first_page, s.row(5));
-  s.key("Home");
-  ASSERT_TRUE(s.wait_for("Read:   0%"));
+  ASSERT_TRUE(s.press("Home", "Read:   0%"));
   EXPECT_EQ(first_page, s.row(5));
-  s.key("Escape");
-  ASSERT_TRUE(s.wait_for("More Stories"));
+  ASSERT_TRUE(s.press("Escape", "More Stories"));
 
   // Back in the launcher, then the second section and out of it.
-  s.key("Escape");
-  ASSERT_TRUE(s.wait_for(kLauncherRow));
-  s.key("2");
-  ASSERT_TRUE(s.wait_for("City Nights\u00B72"));
-  s.key("Escape");
-  ASSERT_TRUE(s.wait_for(kLauncherRow));
+  ASSERT_TRUE(s.press("Escape", kLauncherRow));
+  ASSERT_TRUE(s.press("2", "City Nights\u00B72"));
+  ASSERT_TRUE(s.press("Escape", kLauncherRow));
 
   // The closing screen waits for a key; then the farewell alone on row 1.
   s.key("Escape");

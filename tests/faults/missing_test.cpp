@@ -98,9 +98,7 @@ TEST_P(MissingFile, TheProgramSaysSoAndGoesOn) {
     case Role::Section:
       // The launcher only comes back, and still answers.
       Start("opener");
-      ASSERT_TRUE(WaitFor("Choice:"));
-      Key("n");
-      ASSERT_TRUE(WaitFor(kLauncherRow));
+      ASSERT_TRUE(ToLauncher());
       Key(std::to_string(c.n));
       EXPECT_TRUE(WaitFor(kLauncherRow));
       LeaveOpener();

@@ -177,6 +177,13 @@ class Pane : public ::testing::Test {
     return std::atoi(ReadAll(dir_ / ("exit" + n)).c_str());
   }
 
+  // The opener's sound question answered no, and its launcher.
+  bool ToLauncher() {
+    if (!WaitFor("Choice:")) return false;
+    Key("n");
+    return WaitFor(kLauncherRow);
+  }
+
   // Esc in the opener's launcher, a key on the closing screen, the farewell,
   // and the end checks with exit code 0.
   void LeaveOpener() {

@@ -29,17 +29,10 @@ TEST_F(Signals, SigtermInEveryScreenEndsTheProgramAndGivesTheTerminalBack) {
     std::function<void(Pane&)> reach;  // from the program's start to the screen
   } screens[] = {
       {"sound question", "opener", [](Pane& p) { ASSERT_TRUE(p.WaitFor("Choice:")); }},
-      {"launcher", "opener",
-       [](Pane& p) {
-         ASSERT_TRUE(p.WaitFor("Choice:"));
-         p.Key("n");
-         ASSERT_TRUE(p.WaitFor(kLauncherRow));
-       }},
+      {"launcher", "opener", [](Pane& p) { ASSERT_TRUE(p.ToLauncher()); }},
       {"closing screen", "opener",
        [](Pane& p) {
-         ASSERT_TRUE(p.WaitFor("Choice:"));
-         p.Key("n");
-         ASSERT_TRUE(p.WaitFor(kLauncherRow));
+         ASSERT_TRUE(p.ToLauncher());
          p.Key("Escape");
          ASSERT_TRUE(p.WaitFor(kLauncherRow, false));
        }},
@@ -80,9 +73,7 @@ TEST_F(Signals, SigtermToAParentWhoseChildHasTheScreenEndsBoth) {
   } cases[] = {
       {"opener", "QMR2.DAT",
        [](Pane& p) {
-         ASSERT_TRUE(p.WaitFor("Choice:"));
-         p.Key("n");
-         ASSERT_TRUE(p.WaitFor(kLauncherRow));
+         ASSERT_TRUE(p.ToLauncher());
          p.Key("2");
        }},
       {"QMR1.DAT", "QMR0.DAT",
@@ -159,9 +150,7 @@ TEST_F(Signals, AChildThatCrashesLeavesTheOpenerWorking) {
       "stty raw -echo\nprintf '\\033[2J\\033[H\\033[?1000h\\033[?25lcrashed here'\nkill -SEGV $$");
   Open();
   Start("opener");
-  ASSERT_TRUE(WaitFor("Choice:"));
-  Key("n");
-  ASSERT_TRUE(WaitFor(kLauncherRow));
+  ASSERT_TRUE(ToLauncher());
   for (int i = 0; i < 2; ++i) {
     Key("1");
     ASSERT_TRUE(Until([&] { return Count(Raw(), "crashed here") > i; }));
@@ -178,9 +167,7 @@ class Chain : public Pane {
   // The opener to its launcher, then section 2 started; the child's pid.
   int StartSectionTwo(const std::string& keys = "2", const std::string& command = "opener") {
     Start(command);
-    if (!WaitFor("Choice:")) return -1;
-    Key("n");
-    if (!WaitFor(kLauncherRow)) return -1;
+    if (!ToLauncher()) return -1;
     opener_ = WaitForPid("opener");
     Key(keys);
     return WaitForPid("QMR2.DAT");
@@ -221,9 +208,7 @@ TEST_F(Chain, CtrlCAndCtrlBackslashWhileAChildStartsEndNothing) {
   Script(Issue() / "QMR2.DAT", "touch ../started\nsleep 1\nexec ./QMR2.BIN");
   Open();
   Start("opener");
-  ASSERT_TRUE(WaitFor("Choice:"));
-  Key("n");
-  ASSERT_TRUE(WaitFor(kLauncherRow));
+  ASSERT_TRUE(ToLauncher());
   Key("2");
   ASSERT_TRUE(Until([&] { return fs::exists(Issue().parent_path() / "started"); }));
   Until([] { return false; }, 100);

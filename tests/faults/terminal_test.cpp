@@ -385,9 +385,7 @@ TEST_F(Terminal, ProgramsRunOnlyFromTheIssueDirectoryByTheirExactName) {
   Script(Issue() / "QMR2.DAT", "touch " + shell_quote((dir_ / "local-QMR2.DAT").string()));
   Open();
   Start("opener", "LANG=C.UTF-8 PATH=" + bin.string() + ":$PATH");
-  ASSERT_TRUE(WaitFor("Choice:"));
-  Key("n");
-  ASSERT_TRUE(WaitFor(kLauncherRow));
+  ASSERT_TRUE(ToLauncher());
   Key("1");
   Key("2");
   ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "local-QMR2.DAT"); }));

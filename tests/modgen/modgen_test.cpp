@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,6 +100,13 @@ Module build(const std::string& score) {
   return modgen::build_module({{"instruments", kInstruments}, {"score", score}});
 }
 
+// A field of a cell, where a case looks at it.
+void expect_field(std::optional<int> want, int got, const char* field) {
+  if (want) {
+    EXPECT_EQ(*want, got) << field;
+  }
+}
+
 TEST(Score, LanesBecomeRowsWithNotesDrumsEffectsAndVolumes) {
   const Module m = build(R"(
 speed 5
@@ -112,28 +120,36 @@ order a
 )");
   ASSERT_EQ(1u, m.patterns.size());
   const auto& p = m.patterns[0];
-  EXPECT_EQ(12, p[0][0].note);
-  EXPECT_EQ(1, p[0][0].sample);
-  EXPECT_EQ(-1, p[1][0].note);
-  EXPECT_EQ(12, p[2][0].note);
-  EXPECT_EQ(1, p[4][0].note);
-  EXPECT_EQ(0x0, p[4][0].effect);
-  EXPECT_EQ(0x37, p[4][0].param);
-  EXPECT_FALSE(p[5][0].has_effect());  // ":" is for the first row only
-  EXPECT_EQ(0xC, p[9][0].effect);      // "=" silences
-  EXPECT_EQ(0, p[9][0].param);
-  EXPECT_EQ(24, p[10][0].note);  // the kit's note and instrument
-  EXPECT_EQ(2, p[10][0].sample);
-  EXPECT_EQ(0xC, p[10][0].effect);
-  EXPECT_EQ(32, p[10][0].param);
-  for (int r = 11; r < 15; ++r) EXPECT_EQ(0x4, p[r][0].effect) << r;  // "~" on every row
-  EXPECT_EQ(14, p[11][0].note);
-  EXPECT_EQ(-1, p[12][0].note);
-  // Speed and tempo go into free slots of the first row.
-  EXPECT_EQ(0xF, p[0][0].effect);
-  EXPECT_EQ(5, p[0][0].param);
-  EXPECT_EQ(0xF, p[0][1].effect);
-  EXPECT_EQ(140, p[0][1].param);
+  // What a cell should hold; a field left out is not looked at.
+  struct Want {
+    int row, lane;
+    std::optional<int> note, sample, effect, param;
+    const char* why;
+  };
+  // Speed and tempo go into free slots of the first row; a kit gives its
+  // note and instrument.
+  const Want wants[] = {
+      {.row = 0, .lane = 0, .note = 12, .sample = 1, .effect = 0xF, .param = 5, .why = "speed"},
+      {.row = 0, .lane = 1, .effect = 0xF, .param = 140, .why = "tempo"},
+      {.row = 1, .lane = 0, .note = -1, .why = "a phrase's note held"},
+      {.row = 2, .lane = 0, .note = 12, .why = "the phrase again"},
+      {.row = 4, .lane = 0, .note = 1, .effect = 0x0, .param = 0x37, .why = "a note's effect"},
+      {.row = 5, .lane = 0, .effect = 0, .param = 0, .why = "\":\" is for the first row only"},
+      {.row = 9, .lane = 0, .effect = 0xC, .param = 0, .why = "\"=\" silences"},
+      {.row = 10, .lane = 0, .note = 24, .sample = 2, .effect = 0xC, .param = 32, .why = "kit"},
+      {.row = 11, .lane = 0, .note = 14, .effect = 0x4, .why = "\"~\" on every row"},
+      {.row = 12, .lane = 0, .note = -1, .effect = 0x4, .why = "\"~\" on every row"},
+      {.row = 13, .lane = 0, .effect = 0x4, .why = "\"~\" on every row"},
+      {.row = 14, .lane = 0, .effect = 0x4, .why = "\"~\" on every row"},
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(testing::Message() << "row " << w.row << " lane " << w.lane << ": " << w.why);
+    const Cell& got = p[w.row][w.lane];
+    expect_field(w.note, got.note, "note");
+    expect_field(w.sample, got.sample, "sample");
+    expect_field(w.effect, got.effect, "effect");
+    expect_field(w.param, got.param, "param");
+  }
 }
 
 TEST(Score, TheLoopJumpsFromTheLastRowToThePatternsFirstPlace) {

@@ -2,14 +2,10 @@
 // capture-pane shows what the terminal holds. Skipped where tmux is missing;
 // the visit that runs a section is skipped while no reader build is there.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,24 +19,11 @@ namespace fs = std::filesystem;
 const std::string kFarewell = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
 const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
 
-class OpenerInTmux : public ::testing::Test {
+class OpenerInTmux : public qmtest::TmuxTest {
  protected:
-  void SetUp() override {
-    if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    session_ = std::make_unique<qmtest::TmuxSession>();
-    dir_ = session_->dir();
+  void start_opener(const fs::path& where, const std::string& env = "") {
+    start(where, qmtest::shell_quote(QM_OPENER), 80, 50, env);
   }
-  std::string tmux(const std::string& args) { return session_->tmux(args); }
-  void start(const fs::path& where, const std::string& env = "") {
-    session_->start(where, qmtest::shell_quote(QM_OPENER), 80, 50, env);
-  }
-  void key(const std::string& name) { session_->key(name); }
-  std::string screen() { return session_->screen(); }
-  std::string row(int n) { return session_->row(n); }
-  bool wait_for(const std::string& text, bool present = true) {
-    return session_->wait_for(text, present);
-  }
-  int exit_code() { return session_->exit_code(); }
   // Esc in the launcher, a key on the closing screen, and the farewell alone
   // on row 1 of a clean screen.
   void leave() {
@@ -60,41 +43,35 @@ class OpenerInTmux : public ::testing::Test {
   }
   // A directory holding the opener's neighbours that a test names.
   fs::path issue_copy(std::initializer_list<const char*> files) {
-    return session_->copy_of(QM_ISSUE_DIR, files);
+    return copy_of(QM_ISSUE_DIR, files);
   }
-  std::unique_ptr<qmtest::TmuxSession> session_;
-  fs::path dir_;
 };
 
 TEST_F(OpenerInTmux, AWholeVisitWithoutMusicRunsASectionAndSaysFarewell) {
   if (!fs::exists(fs::path(QM_ISSUE_DIR) / "QMR1.DAT") ||
       !fs::exists(fs::path(QM_ISSUE_DIR) / "QMR7.DAT"))
     GTEST_SKIP() << "the QMR7 volume's reader build is not built yet";
-  start(QM_ISSUE_DIR);
+  start_opener(QM_ISSUE_DIR);
   ASSERT_TRUE(wait_for("Choice:"));
-  key("n");
-  ASSERT_TRUE(wait_for("Sound Blaster NOT being used."));
+  ASSERT_TRUE(press("n", "Sound Blaster NOT being used."));
   ASSERT_TRUE(wait_for(kLauncherRow));
   key("Enter");
   ASSERT_TRUE(wait_for(kLauncherRow, false));  // the section's own screen
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  key("Escape");
-  ASSERT_TRUE(wait_for(kLauncherRow));
+  ASSERT_TRUE(press("Escape", kLauncherRow));
   leave();
 }
 
 TEST_F(OpenerInTmux, WithTheSongMissingYesShowsTheErrorThenTheLauncherAfterAKey) {
   const fs::path where = issue_copy({});
-  start(where);
+  start_opener(where);
   ASSERT_TRUE(wait_for("Choice:"));
-  key("y");
-  ASSERT_TRUE(wait_for("press any key to continue"));
+  ASSERT_TRUE(press("y", "press any key to continue"));
   EXPECT_EQ("ERROR: OpenSong file is not a MOD file!", row(1));
   EXPECT_EQ(0u, row(2).rfind("Free Memory: ", 0)) << row(2);
   EXPECT_EQ(0u, row(3).rfind("Free Near Memory: ", 0)) << row(3);
   EXPECT_EQ(std::string::npos, screen().find("Art & Stories"));
-  key("Space");
-  ASSERT_TRUE(wait_for(kLauncherRow));
+  ASSERT_TRUE(press("Space", kLauncherRow));
   leave();
 }
 
@@ -102,16 +79,15 @@ TEST_F(OpenerInTmux, WithYesAndNoAudioDeviceTheVisitGoesOnSilently) {
   for (const char* driver : {"dummy", "no-such-driver"}) {
     SCOPED_TRACE(driver);
     const fs::path where = issue_copy({"QMR23.DAT"});
-    start(where, std::string("SDL_AUDIODRIVER=") + driver);
+    start_opener(where, std::string("SDL_AUDIODRIVER=") + driver);
     ASSERT_TRUE(wait_for("Choice:"));
-    key("y");
-    ASSERT_TRUE(wait_for("Sound Blaster will be used!"));
+    ASSERT_TRUE(press("y", "Sound Blaster will be used!"));
     ASSERT_TRUE(wait_for(kLauncherRow));
     EXPECT_EQ(std::string::npos, screen().find("ERROR")) << screen();
     leave();
-    session_->restart();
+    restart();
     fs::remove_all(where);
-    fs::remove(dir_ / "exit");
+    fs::remove(dir() / "exit");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -37,6 +38,14 @@ inline std::string run_command(const std::string& cmd) {
   return out;
 }
 
+// A file's bytes, whole; "" when it cannot be read.
+inline std::string read_file(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 inline bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 class TmuxSession {
@@ -58,6 +67,8 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   const fs::path& dir() const { return dir_; }
+  // A file of that directory, whole.
+  std::string file(const std::string& name) const { return read_file(dir_ / name); }
 
   // Ends the server and moves to a fresh one: a server told to end may
   // still be there for a moment, and would take a new session with it.
@@ -93,6 +104,11 @@ class TmuxSession {
     tmux("send-keys -t t Enter");
   }
   void key(const std::string& name) { tmux("send-keys -t t " + name); }
+  // A key, and the text it should bring up.
+  bool press(const std::string& name, const std::string& shows) {
+    key(name);
+    return wait_for(shows);
+  }
   // Raw bytes as a terminal would send them (mouse reports, say).
   void bytes(const std::string& raw) {
     std::string hex;
@@ -118,29 +134,38 @@ class TmuxSession {
     return tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : ""));
   }
   // Row n (1-based) without its trailing blanks.
-  std::string row(int n) {
-    std::istringstream in(screen());
+  std::string row(int n, bool colours = false) {
+    std::istringstream in(screen(colours));
     std::string line;
     for (int i = 0; i < n && std::getline(in, line);) ++i;
     return line.erase(line.find_last_not_of(' ') + 1);
   }
   bool wait_for(const std::string& text, bool present = true) {
-    for (int i = 0; i < 400; ++i) {
-      if ((screen().find(text) != std::string::npos) == present) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    if (poll([&] { return (screen().find(text) != std::string::npos) == present; })) return true;
     ADD_FAILURE() << (present ? "never saw \"" : "still see \"") << text << "\" in:\n" << screen();
     return false;
   }
+  // Waits a few seconds at most for `done`; `what` names it when it never is.
+  bool wait_until(const std::function<bool()>& done, const std::string& what) {
+    if (poll(done)) return true;
+    ADD_FAILURE() << "never " << what << "; screen:\n" << screen();
+    return false;
+  }
+  // Waits for a file that something in the pane writes.
+  bool wait_for_file(const fs::path& path) {
+    return wait_until(
+        [&] {
+          std::error_code ec;
+          return fs::file_size(path, ec) > 0 && !ec;
+        },
+        "wrote " + path.string());
+  }
   // The program's exit code once it has ended; -1 if it does not.
   int exit_code() {
-    for (int i = 0; i < 400; ++i) {
-      std::ifstream in(dir_ / "exit");
-      int code;
-      if (in >> code) return code;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return -1;
+    int code = -1;
+    const bool ended =
+        poll([&] { return static_cast<bool>(std::ifstream(dir_ / "exit") >> code); });
+    return ended ? code : -1;
   }
   // A directory holding copies of the named files of `issue`.
   fs::path copy_of(const fs::path& issue, std::initializer_list<const char*> files) {
@@ -152,8 +177,25 @@ class TmuxSession {
   }
 
  private:
+  static bool poll(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
   fs::path dir_;
   std::string socket_;
+};
+
+// A test with a tmux session of its own, skipped where tmux is missing. A
+// fixture that sets up more calls this SetUp first and stops if it skipped.
+class TmuxTest : public ::testing::Test, public TmuxSession {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  }
 };
 
 }  // namespace qmtest

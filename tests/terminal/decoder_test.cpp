@@ -72,26 +72,15 @@ const Case kKeyCases[] = {
     {"shift tab", "\x1b[Z", "E15"},
     {"keypad in application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", "K13 K48 K57 K43"},
     {"alt letters", "\x1bn\x1bm\x1bN\x1bq\x1bz", "E49 E50 E49 E16 E44"},
-    {"alt digits",
-     "\x1b"
-     "1\x1b"
-     "9\x1b"
-     "0",
-     "E120 E128 E129"},
+    {"alt digits", std::string{'\x1b', '1', '\x1b', '9', '\x1b', '0'}, "E120 E128 E129"},
     {"alt backspace and enter", "\x1b\x7f\x1b\r", "E14 E28"},
     {"esc then a key that has no alt code", "\x1b!", "K27 K33"},
     {"alt [ and alt O when nothing follows", "\x1b[", "E26"},
     {"alt O", "\x1bO", "E24"},
     {"alt P, not a string", "\x1bP", "E25"},
     {"utf-8 to code page 437", "\xc3\xa9\xc3\x87\xe2\x96\x91", "K130 K128 K176"},
-    {"utf-8 outside the code page is no key",
-     "\xe2\x82\xac"
-     "a",
-     "K97"},
-    {"broken utf-8",
-     "\xc3"
-     "a\xff\x80",
-     "K97"},
+    {"utf-8 outside the code page is no key", "\u20aca", "K97"},
+    {"broken utf-8", std::string{'\xc3', 'a', '\xff', '\x80'}, "K97"},
     {"unknown CSI swallowed", "\x1b[99~x\x1b[5;5;5zy", "K120 K121"},
     {"replies are no keys", "\x1b[?1;2c\x1b[>0;276;0c\x1b[I\x1b[Ok", "K107"},
     {"paste brackets", "\x1b[200~ab\x1b[201~", "K97 K98"},

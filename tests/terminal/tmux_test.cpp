@@ -4,14 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,46 +15,19 @@
 
 namespace {
 
-using qmtest::run_command;
 using qmtest::shell_quote;
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-class Tmux : public ::testing::Test {
+class Tmux : public qmtest::TmuxTest {
  protected:
   void SetUp() override {
-    if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    session_ = std::make_unique<qmtest::TmuxSession>();
-    dir_ = session_->dir().string();
+    qmtest::TmuxTest::SetUp();
+    if (IsSkipped()) return;
     // The demo runs children by name in its current directory: this one.
-    ASSERT_EQ(symlink(TERMINAL_DEMO_DIR "/terminal_demo", (dir_ + "/terminal_demo").c_str()), 0);
+    ASSERT_EQ(symlink(TERMINAL_DEMO_DIR "/terminal_demo", (dir() / "terminal_demo").c_str()), 0);
+    start_shell(dir(), 80, 25);
   }
 
-  std::string tmux(const std::string& args) { return session_->tmux(args); }
-  // A pane running sh in the test's own directory, as big as asked.
-  void start(int cols, int rows) { session_->start_shell(dir_, cols, rows); }
-  void type(const std::string& text) { session_->type(text); }
-  void keys(const std::string& names) { session_->key(names); }
-  void bytes(const std::string& raw) { session_->bytes(raw); }
-  std::string screen(bool colours = false) { return session_->screen(colours); }
-  std::string flags() {
-    return tmux("display -p -t t '#{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}'");
-  }
-  bool wait_for(const std::string& text) { return session_->wait_for(text); }
-  bool wait_for_file(const std::string& name) {
-    struct stat st;
-    for (int i = 0; i < 200; ++i) {
-      if (stat((dir_ + "/" + name).c_str(), &st) == 0 && st.st_size > 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ADD_FAILURE() << "the shell never wrote " << name << "; screen:\n" << screen();
-    return false;
-  }
+  std::string flags() { return display("#{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}"); }
   void demo(const std::string& env = "COLORTERM=truecolor LANG=C.UTF-8") {
     type(env + " ./terminal_demo");
     ASSERT_TRUE(wait_for("ready"));
@@ -69,17 +37,6 @@ class Tmux : public ::testing::Test {
     const size_t at = s.find("pid ");
     return at == std::string::npos ? -1 : std::atoi(s.c_str() + at + 4);
   }
-  // The row of the capture (1-based).
-  std::string row(const std::string& capture, int n) {
-    std::istringstream in(capture);
-    std::string l;
-    for (int i = 0; i < n && std::getline(in, l); ++i) {
-    }
-    return l;
-  }
-
-  std::unique_ptr<qmtest::TmuxSession> session_;
-  std::string dir_;
 };
 
 TEST_F(Tmux, GlyphsAndVgaColours) {
@@ -91,7 +48,6 @@ TEST_F(Tmux, GlyphsAndVgaColours) {
       {"", {"38;5;227m", "48;5;19m", "48;5;124m"}},
       {"TERM=screen", {"93m", "44m", "41m"}},
   };
-  start(80, 25);
   for (const auto& c : cases) {
     demo(std::string(c.env) + " LANG=C.UTF-8");
     const std::string plain = screen();
@@ -101,14 +57,12 @@ TEST_F(Tmux, GlyphsAndVgaColours) {
     for (const auto& want : c.colours) {
       EXPECT_NE(coloured.find(want), std::string::npos) << c.env << ": " << want;
     }
-    keys("q");
-    ASSERT_TRUE(wait_for("Bye from the demo."));
+    ASSERT_TRUE(press("q", "Bye from the demo."));
     type("clear");
   }
 }
 
 TEST_F(Tmux, WithoutUtf8OnlyAsciiReachesTheTerminal) {
-  start(80, 25);
   demo("LANG=C LC_ALL=C");
   const std::string s = screen();
   for (unsigned char c : s) ASSERT_LT(c, 0x80);
@@ -128,17 +82,14 @@ TEST_F(Tmux, Keys) {
       {"C-c", "key 3"},      {"C-a", "key 1"},      {"M-n", "key 0 49"},   {"M-m", "key 0 50"},
       {"M-1", "key 0 120"},  {"M-0", "key 0 129"},
   };
-  start(80, 25);
   demo();
   int n = 0;
   for (const auto& c : cases) {
-    keys(c.send);
-    EXPECT_TRUE(wait_for("#" + std::to_string(++n) + " " + c.shows)) << c.send;
+    EXPECT_TRUE(press(c.send, "#" + std::to_string(++n) + " " + c.shows)) << c.send;
   }
 }
 
 TEST_F(Tmux, MouseClickPointerAndWheel) {
-  start(80, 25);
   demo();
   EXPECT_EQ(flags(), "1 1 1\n") << "any-motion tracking in SGR encoding";
   bytes("\x1b[<35;30;7M");  // the pointer moves to column 30, row 7
@@ -156,11 +107,10 @@ TEST_F(Tmux, MouseClickPointerAndWheel) {
   // The pointer is the cell under it with its colours inverted: black on
   // light grey where the screen is blank.
   bytes("\x1b[<35;30;7M");
-  for (int i = 0; i < 100 && row(screen(true), 7).find("48;2;170;170;170") == std::string::npos;
-       ++i) {
+  for (int i = 0; i < 100 && row(7, true).find("48;2;170;170;170") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
-  EXPECT_NE(row(screen(true), 7).find("48;2;170;170;170"), std::string::npos) << screen(true);
+  EXPECT_NE(row(7, true).find("48;2;170;170;170"), std::string::npos) << screen(true);
   bytes("\x1b[<64;30;7M");
   EXPECT_TRUE(wait_for("#7 key 0 72"));
   bytes("\x1b[<65;30;7M");
@@ -177,21 +127,19 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
       {"SIGINT", nullptr, "INT"}, {"SIGQUIT", nullptr, "QUIT"}, {"crash", "!", nullptr},
       {"abort", "A", nullptr},
   };
-  start(80, 25);
   int n = 0;
   for (const auto& c : cases) {
     const std::string before = "before" + std::to_string(n), after = "after" + std::to_string(n);
     ++n;
-    type("clear; stty -g > " + shell_quote(dir_ + "/" + before));
-    ASSERT_TRUE(wait_for_file(before));
+    type("clear; stty -g > " + shell_quote((dir() / before).string()));
+    ASSERT_TRUE(wait_for_file(dir() / before));
     demo();
     // Something in colour, the cursor hidden: all of it must be undone.
-    keys("z");
-    ASSERT_TRUE(wait_for("key 122"));
+    ASSERT_TRUE(press("z", "key 122"));
     const int pid = demo_pid();
     ASSERT_GT(pid, 0);
     if (c.key) {
-      keys(c.key);
+      key(c.key);
     } else {
       std::system(("kill -" + std::string(c.signal) + " " + std::to_string(pid)).c_str());
     }
@@ -199,9 +147,9 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
     for (int i = 0; i < 400 && ::kill(pid, 0) == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ASSERT_NE(::kill(pid, 0), 0) << c.name << ": the demo did not end";
-    type("stty -g > " + shell_quote(dir_ + "/" + after) + "; echo plain-" + c.name);
-    ASSERT_TRUE(wait_for_file(after)) << c.name;
-    EXPECT_EQ(read_file(dir_ + "/" + before), read_file(dir_ + "/" + after)) << c.name;
+    type("stty -g > " + shell_quote((dir() / after).string()) + "; echo plain-" + c.name);
+    ASSERT_TRUE(wait_for_file(dir() / after)) << c.name;
+    EXPECT_EQ(file(before), file(after)) << c.name;
     ASSERT_TRUE(wait_for(std::string("plain-") + c.name));
     EXPECT_EQ(flags(), "1 0 0\n") << c.name << ": cursor shown, mouse reporting off";
     // The shell's text comes out in the terminal's own colours: the line of
@@ -234,61 +182,48 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
 }
 
 TEST_F(Tmux, StoppedFromOutsideAndContinued) {
-  start(80, 25);
   type("stty -g > before");
-  ASSERT_TRUE(wait_for_file("before"));
+  ASSERT_TRUE(wait_for_file(dir() / "before"));
   demo();
   const int pid = demo_pid();
   ASSERT_GT(pid, 0);
   std::system(("kill -TSTP " + std::to_string(pid)).c_str());
   type("stty -g > stopped");
-  ASSERT_TRUE(wait_for_file("stopped"));
-  EXPECT_EQ(read_file(dir_ + "/before"), read_file(dir_ + "/stopped"));
+  ASSERT_TRUE(wait_for_file(dir() / "stopped"));
+  EXPECT_EQ(file("before"), file("stopped"));
   EXPECT_EQ(flags(), "1 0 0\n") << "the shell has the terminal as it was";
   type("clear; fg");
   ASSERT_TRUE(wait_for("Quillmoor terminal demo")) << "repainted when continued";
   EXPECT_EQ(flags(), "1 1 1\n");
-  keys("Up");
-  EXPECT_TRUE(wait_for("key 0 72")) << "raw keys again";
+  EXPECT_TRUE(press("Up", "key 0 72")) << "raw keys again";
 }
 
 TEST_F(Tmux, ChildProgramSharesTheTerminal) {
-  start(80, 25);
   type("echo > not_executable; chmod -x not_executable");
   demo();
-  keys("s");
-  ASSERT_TRUE(wait_for("child running"));
+  ASSERT_TRUE(press("s", "child running"));
   EXPECT_EQ(flags(), "1 1 1\n");
-  keys("x");
-  ASSERT_TRUE(wait_for("child returned 7"));
+  ASSERT_TRUE(press("x", "child returned 7"));
   const std::string s = screen();
   EXPECT_NE(s.find("Quillmoor terminal demo"), std::string::npos) << "repainted whole:\n" << s;
   EXPECT_EQ(s.find("child running"), std::string::npos) << s;
   EXPECT_EQ(flags(), "1 1 1\n") << "the parent's modes again";
-  keys("f");
-  EXPECT_TRUE(wait_for("#4 child returned -1"));
+  EXPECT_TRUE(press("f", "#4 child returned -1"));
   // A file that is there but cannot be run.
-  keys("e");
-  EXPECT_TRUE(wait_for("#6 child returned -1"));
+  EXPECT_TRUE(press("e", "#6 child returned -1"));
   // Keys still reach the parent in raw mode.
-  keys("Up");
-  EXPECT_TRUE(wait_for("key 0 72"));
+  EXPECT_TRUE(press("Up", "key 0 72"));
 }
 
 TEST_F(Tmux, BusyProgramSeesAKey) {
-  start(80, 25);
   demo();
-  keys("w");
-  ASSERT_TRUE(wait_for("busy "));
-  keys("k");
-  EXPECT_TRUE(wait_for("stopped by key"));
+  ASSERT_TRUE(press("w", "busy "));
+  EXPECT_TRUE(press("k", "stopped by key"));
 }
 
 TEST_F(Tmux, TooSmallTerminalGetsANoticeAndIsRedrawnWhenResized) {
-  start(80, 25);
   demo();
-  keys("h");
-  ASSERT_TRUE(wait_for("Quillmoor needs an 80x50 terminal; this one is 80x25."));
+  ASSERT_TRUE(press("h", "Quillmoor needs an 80x50 terminal; this one is 80x25."));
   tmux("resize-window -t t -x 80 -y 50");
   ASSERT_TRUE(wait_for("mode 64"));
   const std::string s = screen();
@@ -297,7 +232,6 @@ TEST_F(Tmux, TooSmallTerminalGetsANoticeAndIsRedrawnWhenResized) {
 }
 
 TEST_F(Tmux, KeysFromAPipeAndNoMouse) {
-  start(80, 25);
   type("printf 'xq' | LANG=C.UTF-8 ./terminal_demo; echo exit-$?");
   ASSERT_TRUE(wait_for("exit-0"));
   const std::string s = screen();

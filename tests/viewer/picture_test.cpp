@@ -12,7 +12,7 @@
 namespace viewer {
 namespace {
 
-int Collect(GifFileType* gif, const GifByteType* data, int n) {
+int collect(GifFileType* gif, const GifByteType* data, int n) {
   auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
   out->insert(out->end(), data, data + n);
   return n;
@@ -25,10 +25,10 @@ struct Frame {
 };
 
 // A GIF of one image whose pixel (x, y) is colour (x + 3y) mod 4, in a 4-entry table.
-std::vector<uint8_t> MakeGif(int screen_w, int screen_h, Frame f) {
+std::vector<uint8_t> make_gif(int screen_w, int screen_h, Frame f) {
   std::vector<uint8_t> bytes;
   int error = 0;
-  GifFileType* gif = EGifOpen(&bytes, Collect, &error);
+  GifFileType* gif = EGifOpen(&bytes, collect, &error);
   GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifSetGifVersion(gif, true);
@@ -74,7 +74,7 @@ TEST(ViewerPicture, DrawsTheFirstImageOntoItsScreen) {
       {"a transparent colour shows black", 5, 5, {0, 0, 5, 5, false, 2}},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = MakeGif(c.screen_w, c.screen_h, c.frame);
+    std::vector<uint8_t> bytes = make_gif(c.screen_w, c.screen_h, c.frame);
     LoadedPicture got = decode_gif(bytes, "T.GIF");
     ASSERT_TRUE(got.picture) << c.what << ": " << got.error;
     const Picture& p = *got.picture;
@@ -98,7 +98,7 @@ TEST(ViewerPicture, DrawsTheFirstImageOntoItsScreen) {
 }
 
 TEST(ViewerPicture, RefusesFilesThatAreNoPicture) {
-  std::vector<uint8_t> good = MakeGif(16, 16, {0, 0, 16, 16});
+  std::vector<uint8_t> good = make_gif(16, 16, {0, 0, 16, 16});
   std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 2);
   std::vector<uint8_t> huge = good;  // the logical screen claims 65535 x 65535
   huge[6] = huge[7] = huge[8] = huge[9] = 0xff;
@@ -135,7 +135,7 @@ TEST(ViewerPicture, NamesTheFileItCannotOpen) {
   char dir[] = "/tmp/qmr0-picture-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
   std::string path = std::string(dir) + "/QMR13.DAT";
-  std::vector<uint8_t> good = MakeGif(3, 2, {0, 0, 3, 2});
+  std::vector<uint8_t> good = make_gif(3, 2, {0, 0, 3, 2});
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
   EXPECT_TRUE(load_picture(path).picture);

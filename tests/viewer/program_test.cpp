@@ -18,15 +18,15 @@ constexpr char kHandBack[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
 const std::vector<std::string> kEnv = {"TERM=xterm-256color", "QMR0_OUTPUT=symbols",
                                        "LANG=C.UTF-8"};
 
-std::string Shipped(const char* name) { return std::string(ISSUE_DIR) + "/" + name; }
+std::string shipped(const char* name) { return std::string(ISSUE_DIR) + "/" + name; }
 
 // After the viewer has ended: mouse reports off, attributes reset, screen cleared, cursor
 // shown, the terminal's modes as they were.
-void ExpectHandedBack(PtyChild& child, size_t from) {
+void expect_handed_back(PtyChild& child, size_t from) {
   std::string tail = child.output().substr(from);
   EXPECT_NE(tail.find(kMouseOff), std::string::npos);
   EXPECT_NE(tail.find(kHandBack), std::string::npos);
-  EXPECT_TRUE(child.ModesRestored());
+  EXPECT_TRUE(child.modes_restored());
 }
 
 TEST(ViewerProgram, EachFailureGivesItsMessageAndWaitsForAKey) {
@@ -64,18 +64,18 @@ TEST(ViewerProgram, EachFailureGivesItsMessageAndWaitsForAKey) {
     SCOPED_TRACE(c.lines.front());
     PtyChild child(c.args, kEnv);
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.ReadUntil(kPrompt));
+    ASSERT_TRUE(child.read_until(kPrompt));
     std::string want;
     for (const std::string& line : c.lines) want += line + "\r\n";
     want += std::string(kPrompt) + "\r\n";
     EXPECT_NE(child.output().find(want), std::string::npos) << child.output();
     size_t mark = child.output().size();
-    child.Send("k");
-    child.ReadToEnd();
-    int status = child.Wait();
+    child.send("k");
+    child.read_to_end();
+    int status = child.wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.code);
-    ExpectHandedBack(child, mark);
+    expect_handed_back(child, mark);
   }
   std::remove(text.c_str());
   rmdir(dir);
@@ -97,9 +97,9 @@ TEST(ViewerProgram, ShowsThePictureUntilAKeyOrAClick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PtyChild child({"-SUPPRESS", "-Q", "-M", "320x200x256", Shipped("QMR16.DAT")}, kEnv);
+    PtyChild child({"-SUPPRESS", "-Q", "-M", "320x200x256", shipped("QMR16.DAT")}, kEnv);
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.ReadUntil(kMouseOn));
+    ASSERT_TRUE(child.read_until(kMouseOn));
     const std::string& shown = child.output();
     // The picture came as coloured block symbols placed row by row, the cursor hidden.
     EXPECT_NE(shown.find("\x1b[?25l"), std::string::npos);
@@ -108,66 +108,66 @@ TEST(ViewerProgram, ShowsThePictureUntilAKeyOrAClick) {
     EXPECT_NE(shown.find("\x1b[38;5;"), std::string::npos);
     EXPECT_EQ(shown.find('\n'), std::string::npos);  // no line feed: nothing scrolls
     size_t mark = shown.size();
-    child.Send(c.input);
-    child.ReadToEnd();
-    int status = child.Wait();
+    child.send(c.input);
+    child.read_to_end();
+    int status = child.wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectHandedBack(child, mark);
+    expect_handed_back(child, mark);
   }
 }
 
 TEST(ViewerProgram, HandsTheTerminalBackWhenEndedBySignal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));
-    PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", Shipped("QMR13.DAT")}, kEnv);
+    PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", shipped("QMR13.DAT")}, kEnv);
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.ReadUntil(kMouseOn));
+    ASSERT_TRUE(child.read_until(kMouseOn));
     size_t mark = child.output().size();
-    child.Signal(sig);
-    child.ReadToEnd();
-    int status = child.Wait();
+    child.signal(sig);
+    child.read_to_end();
+    int status = child.wait();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), sig);
-    ExpectHandedBack(child, mark);
+    expect_handed_back(child, mark);
   }
 }
 
 TEST(ViewerProgram, DrawsAgainWhenTheTerminalChangesSize) {
-  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", Shipped("QMR20.DAT")}, kEnv);
+  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", shipped("QMR20.DAT")}, kEnv);
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.ReadUntil(kMouseOn));
+  ASSERT_TRUE(child.read_until(kMouseOn));
   size_t mark = child.output().size();
-  child.Resize(120, 40);
-  ASSERT_TRUE(child.ReadUntil(kMouseOn, mark));
+  child.resize(120, 40);
+  ASSERT_TRUE(child.read_until(kMouseOn, mark));
   // 40 rows of 4:3 at cells twice as tall as wide: 107 columns, centred.
   EXPECT_NE(child.output().find("\x1b[40;7H", mark), std::string::npos);
-  child.Send("q");
-  child.ReadToEnd();
-  EXPECT_TRUE(WIFEXITED(child.Wait()));
+  child.send("q");
+  child.read_to_end();
+  EXPECT_TRUE(WIFEXITED(child.wait()));
 }
 
 TEST(ViewerProgram, AsksTheTerminalWhetherItDrawsSixels) {
-  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", Shipped("QMR14.DAT")},
+  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", shipped("QMR14.DAT")},
                  {"TERM=xterm-256color"});
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.ReadUntil("\x1b[c"));
-  child.Send("\x1b[?62;4;22c");
-  ASSERT_TRUE(child.ReadUntil(kMouseOn));
+  ASSERT_TRUE(child.read_until("\x1b[c"));
+  child.send("\x1b[?62;4;22c");
+  ASSERT_TRUE(child.read_until(kMouseOn));
   EXPECT_NE(child.output().find("\x1bP"), std::string::npos);  // a sixel image
   size_t mark = child.output().size();
-  child.Send(" ");
-  child.ReadToEnd();
-  EXPECT_TRUE(WIFEXITED(child.Wait()));
-  ExpectHandedBack(child, mark);
+  child.send(" ");
+  child.read_to_end();
+  EXPECT_TRUE(WIFEXITED(child.wait()));
+  expect_handed_back(child, mark);
 }
 
 // With no terminal and no input left (a script, a closed pipe) the viewer must not wait for a
 // key that cannot come.
 TEST(ViewerProgram, EndsWhenInputIsAtItsEnd) {
   const std::pair<std::string, int> cases[] = {
-      {Shipped("QMR19.DAT"), 0},
-      {Shipped("QMR99.DAT"), 1},
+      {shipped("QMR19.DAT"), 0},
+      {shipped("QMR99.DAT"), 1},
   };
   for (const auto& [file, code] : cases) {
     std::string cmd = std::string("QMR0_OUTPUT=symbols '") + QMR0_PATH +

@@ -59,23 +59,23 @@ class PtyChild {
 
   // Reads until `needle` has appeared in the output since `from`, or the child's side closes,
   // or a generous bound passes (so a broken viewer fails the test instead of hanging it).
-  bool ReadUntil(const std::string& needle, size_t from = 0) {
+  bool read_until(const std::string& needle, size_t from = 0) {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (output_.find(needle, from) == std::string::npos) {
-      if (!ReadSome(give_up)) return output_.find(needle, from) != std::string::npos;
+      if (!read_some(give_up)) return output_.find(needle, from) != std::string::npos;
     }
     return true;
   }
   // Reads everything until the child's side of the terminal closes.
-  void ReadToEnd() {
+  void read_to_end() {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ReadSome(give_up)) {
+    while (read_some(give_up)) {
     }
   }
 
-  void Send(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
-  void Signal(int sig) { kill(pid_, sig); }
-  void Resize(int cols, int rows) {
+  void send(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
+  void signal(int sig) { kill(pid_, sig); }
+  void resize(int cols, int rows) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -83,7 +83,7 @@ class PtyChild {
   }
 
   // The wait status once the child has ended.
-  int Wait() {
+  int wait() {
     int status = 0;
     waitpid(pid_, &status, 0);
     reaped_ = true;
@@ -91,7 +91,7 @@ class PtyChild {
   }
 
   // The terminal's modes now against those it had before the viewer started.
-  bool ModesRestored() const {
+  bool modes_restored() const {
     termios now{};
     if (tcgetattr(master_, &now) != 0) return false;
     return now.c_lflag == before_.c_lflag && now.c_iflag == before_.c_iflag &&
@@ -101,7 +101,7 @@ class PtyChild {
   const std::string& output() const { return output_; }
 
  private:
-  bool ReadSome(std::chrono::steady_clock::time_point give_up) {
+  bool read_some(std::chrono::steady_clock::time_point give_up) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         give_up - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;

@@ -13,7 +13,7 @@ struct Colour {
 };
 
 // Top half one colour, bottom half another.
-Picture TwoBands(int w, int h, Colour top, Colour bottom) {
+Picture two_bands(int w, int h, Colour top, Colour bottom) {
   Picture p;
   p.width = w;
   p.height = h;
@@ -40,14 +40,14 @@ class Screen {
     vterm_screen_reset(screen_, 1);
   }
   ~Screen() { vterm_free(vt_); }
-  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
   // The colour a cell shows where it is solid: the background of a blank, the foreground of a
   // full block (either after reverse video); a cell of two colours gives {-1, -1, -1}.
-  Colour Shown(int row, int col) {
+  Colour shown(int row, int col) {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-    Colour fg = Rgb(cell.fg), bg = Rgb(cell.bg);
+    Colour fg = to_rgb(cell.fg), bg = to_rgb(cell.bg);
     if (cell.attrs.reverse) std::swap(fg, bg);
     uint32_t ch = cell.chars[0];
     if (ch == 0 || ch == ' ') return bg;
@@ -59,7 +59,7 @@ class Screen {
  private:
   // Indexed colours as xterm shows them, whose cube chafa matches against (libvterm's own
   // cube is another).
-  Colour Rgb(VTermColor c) {
+  Colour to_rgb(VTermColor c) {
     if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx >= 16) {
       static constexpr int kSteps[] = {0, 95, 135, 175, 215, 255};
       int i = c.indexed.idx;
@@ -73,7 +73,7 @@ class Screen {
   VTermScreen* screen_;
 };
 
-bool Near(Colour a, Colour b) {
+bool near(Colour a, Colour b) {
   return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
 }
 
@@ -89,12 +89,12 @@ TEST(ViewerRender, ThePictureShowsInItsPlaceInItsColours) {
                                Case{{100, 30}, Colours::k240}, Case{{40, 40}, Colours::kTrue}}) {
     SCOPED_TRACE(std::to_string(term.cols) + "x" + std::to_string(term.rows) +
                  (colours == Colours::kTrue ? " true colour" : " 240 colours"));
-    Picture picture = TwoBands(320, 200, red, blue);
+    Picture picture = two_bands(320, 200, red, blue);
     Placement where = fit_picture(320, 200, mode, term, term.rows);
     Screen screen(term.rows, term.cols);
     // Something on the screen before, as the reader leaves it.
-    screen.Feed("\x1b[1;37;44m" + std::string(term.cols * term.rows, 'Q'));
-    screen.Feed(render_picture(picture, where, term, Output::kSymbols, colours));
+    screen.feed("\x1b[1;37;44m" + std::string(term.cols * term.rows, 'Q'));
+    screen.feed(render_picture(picture, where, term, Output::kSymbols, colours));
 
     const int middle = where.row + where.rows / 2;
     for (int row = 0; row < term.rows; ++row) {
@@ -103,8 +103,8 @@ TEST(ViewerRender, ThePictureShowsInItsPlaceInItsColours) {
                       col < where.col + where.cols;
         if (inside && std::abs(row - middle) <= 1) continue;  // where the bands meet
         Colour want = !inside ? black : row < middle ? red : blue;
-        Colour got = screen.Shown(row, col);
-        ASSERT_TRUE(Near(got, want))
+        Colour got = screen.shown(row, col);
+        ASSERT_TRUE(near(got, want))
             << "row " << row << " col " << col << ": " << got.r << "," << got.g << "," << got.b;
       }
     }

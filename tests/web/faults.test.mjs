@@ -16,10 +16,14 @@ after(async () => { await browser?.close(); await server?.close(); });
 
 const shipped = name => readFileSync(join(WEB, 'issue', name));
 
-async function toSectionOne(v, answer = 'n') {
+async function toLauncher(v) {
   assert.ok(await v.waitFor('Choice:'));
-  await v.key(answer);
+  await v.key('n');
   assert.ok(await v.waitFor(LAUNCHER_ROW));
+}
+
+async function toSectionOne(v) {
+  await toLauncher(v);
   await v.key('1');
   assert.ok(await v.waitFor('VGA Artwork'));
 }
@@ -31,15 +35,32 @@ async function firstPicture(v) {
   await v.key('Enter');
 }
 
+// With sound asked for, the song's message and the prompt under it.
+async function songRefused(v) {
+  assert.ok(await v.waitFor('Choice:'));
+  await v.key('y');
+  assert.ok(await v.waitFor('press any key to continue'));
+  assert.equal(await v.row(1), 'ERROR: OpenSong file is not a MOD file!');
+}
+
+// A key on the viewer's message goes back to section 1's menu.
+async function backToSectionOne(v) {
+  await v.key('x');
+  assert.ok(await v.waitFor('VGA Artwork'));
+}
+
+// The page's own notice, shown, with its text.
+async function noticeSays(v, text) {
+  assert.ok(await v.waitUntil(() => !document.getElementById('notice').hidden));
+  assert.match(await v.page.$eval('#notice', e => e.innerText), text);
+}
+
 const cases = [
   {
     name: 'the song missing: Y tells so, a key goes on to the launcher',
     files: { '/issue/QMR23.DAT': null },
     async walk(v) {
-      assert.ok(await v.waitFor('Choice:'));
-      await v.key('y');
-      assert.ok(await v.waitFor('press any key to continue'));
-      assert.equal(await v.row(1), 'ERROR: OpenSong file is not a MOD file!');
+      await songRefused(v);
       assert.match(await v.row(2), /^Free Memory: \d+ bytes free$/);
       assert.match(await v.row(3), /^Free Near Memory: \d+ bytes free$/);
       await v.key(' ');
@@ -49,12 +70,7 @@ const cases = [
   {
     name: 'the song cut short: the same message',
     files: { '/issue/QMR23.DAT': shipped('QMR23.DAT').subarray(0, 3000) },
-    async walk(v) {
-      assert.ok(await v.waitFor('Choice:'));
-      await v.key('y');
-      assert.ok(await v.waitFor('press any key to continue'));
-      assert.equal(await v.row(1), 'ERROR: OpenSong file is not a MOD file!');
-    },
+    walk: songRefused,
   },
   {
     name: "section 1's volume missing: its pieces say so, its menus work",
@@ -74,8 +90,7 @@ const cases = [
       await firstPicture(v);
       assert.ok(await v.waitFor('cannot open picture QMR13.DAT'));
       assert.ok(await v.waitFor('press any key to continue'));
-      await v.key('x');
-      assert.ok(await v.waitFor('VGA Artwork'));
+      await backToSectionOne(v);
     },
   },
   {
@@ -86,8 +101,7 @@ const cases = [
       assert.ok(await v.waitFor('QMR0.DAT: '));
       assert.ok(await v.waitFor('QMR13.DAT'));
       assert.ok(await v.waitUntil(() => document.getElementById('picture').hidden));
-      await v.key('x');
-      assert.ok(await v.waitFor('VGA Artwork'));
+      await backToSectionOne(v);
     },
   },
   {
@@ -96,20 +110,16 @@ const cases = [
     async walk(v) {
       await firstPicture(v);
       assert.ok(await v.waitFor('ERROR: QMR0.DAT does not exist, or not enough memory!'));
-      assert.ok(await v.waitUntil(() => !document.getElementById('notice').hidden));
-      assert.match(await v.page.$eval('#notice', e => e.innerText), /QMR0\.DAT could not be loaded/);
+      await noticeSays(v, /QMR0\.DAT could not be loaded/);
     },
   },
   {
     name: "a section's module not served: the launcher comes back, the page says why",
     files: { '/QMR2.DAT.js': null },
     async walk(v) {
-      assert.ok(await v.waitFor('Choice:'));
-      await v.key('n');
-      assert.ok(await v.waitFor(LAUNCHER_ROW));
+      await toLauncher(v);
       await v.key('2');
-      assert.ok(await v.waitUntil(() => !document.getElementById('notice').hidden));
-      assert.match(await v.page.$eval('#notice', e => e.innerText), /QMR2\.DAT could not be loaded/);
+      await noticeSays(v, /QMR2\.DAT could not be loaded/);
       assert.ok(await v.waitFor(LAUNCHER_ROW));
       await v.key('Escape');
       assert.ok(await v.waitFor('press'), 'the launcher still answers');
@@ -142,8 +152,7 @@ test('a reload in the middle of a visit starts a clean one', async () => {
   assert.equal(rows[0], '\u25A0\u2219\u00B7 Quillmoor Magazine');
   assert.ok(rows.slice(9).every(r => r === ''));
   assert.deepEqual(await v.page.evaluate(() => quillmoor.spawns), []);
-  await v.key('n');
-  assert.ok(await v.waitFor(LAUNCHER_ROW));
+  await toLauncher(v);
   await v.page.close();
 });
 
