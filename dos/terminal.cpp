@@ -151,18 +151,30 @@ void TerminalBackend::present(const Screen& screen) {
   if (!out_.empty()) {
     write_out();
     sent_frame();
+    end_if_output_gone();
   }
+}
+
+void TerminalBackend::end_if_output_gone() {
+  // Output nobody will see again is the terminal hanging up, as far as this
+  // program goes: it ends the way it would then.
+  if (tty_output_gone()) raise(SIGHUP);
 }
 
 TerminalBackend::Woken TerminalBackend::sleep(int64_t t) {
   const struct timespec span = {static_cast<time_t>(t / 1000000),
                                 static_cast<long>(t % 1000000) * 1000};
-  struct pollfd fds[2];
+  struct pollfd fds[3];
   int nfds = 0;
-  int in_index = -1, wake_index = -1;
+  int in_index = -1, wake_index = -1, out_index = -1;
   if (in_open_) {
     in_index = nfds;
     fds[nfds++] = {STDIN_FILENO, POLLIN, 0};
+  }
+  // The output asked for nothing: the poll wakes only when it is gone.
+  if (out_open_) {
+    out_index = nfds;
+    fds[nfds++] = {STDOUT_FILENO, 0, 0};
   }
   if (tty_wake_fd() >= 0) {
     wake_index = nfds;
@@ -170,6 +182,8 @@ TerminalBackend::Woken TerminalBackend::sleep(int64_t t) {
   }
   const int r = ::ppoll(fds, static_cast<nfds_t>(nfds), t < 0 ? nullptr : &span, nullptr);
   if (r < 0) return errno == EINTR ? Woken::kInterrupted : Woken::kError;
+  if (out_index >= 0 && (fds[out_index].revents & POLLNVAL)) out_open_ = false;
+  if (out_index >= 0 && tty_output_gone(fds[out_index].revents)) return Woken::kNothing;
   if (wake_index >= 0 && (fds[wake_index].revents & POLLIN)) return Woken::kSignal;
   if (in_index >= 0 && (fds[in_index].revents & POLLNVAL)) {
     in_open_ = false;
@@ -227,6 +241,7 @@ void TerminalBackend::wait(int timeout_ms) {
       sent_frame();
     }
   }
+  end_if_output_gone();
   const bool presented = presented_;
   presented_ = false;
   // A look right after the poll's present goes by the clock read there.
@@ -237,6 +252,7 @@ void TerminalBackend::wait(int timeout_ms) {
     fed = core_.expire(monotonic_ms()) || fed;
     if (core_.wait_over(fed, monotonic_ms())) break;
     const Woken woken = sleep(core_.sleep_us(monotonic_us()));
+    end_if_output_gone();
     if (woken == Woken::kError) break;
     if (woken == Woken::kInterrupted) continue;
     if (woken == Woken::kSignal) {

@@ -36,6 +36,8 @@ class TerminalBackend : public HostBackend {
   // Ends the program (exit code 0) when its input, not a terminal, has ended
   // and it waits for a key with none left.
   void end_if_input_over(bool waiting);
+  // Raises SIGHUP once the output has gone for good (see tty_output_gone).
+  void end_if_output_gone();
   bool delayed_ = false;  // a delay since the last poll
   enum class Woken { kNothing, kInput, kSignal, kInterrupted, kError };
   // The one sleep of a wait: until input, a signal's wake-up, or timeout_us
@@ -57,6 +59,7 @@ class TerminalBackend : public HostBackend {
   bool started_ = false;
   bool in_tty_ = false, out_tty_ = false;
   bool in_open_ = true;
+  bool out_open_ = true;  // watched by the waits' polls
   bool mouse_ = false;
   TermCaps caps_;
   bool utf8_ = true;

@@ -33,6 +33,7 @@ bool g_have_saved = false;
 std::atomic<bool> g_taken{false};  // the terminal is in our modes
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_repaint{false};
+std::atomic<bool> g_output_gone{false};  // for good: see tty_write
 int g_wake[2] = {-1, -1};
 
 // Two copies of each byte string: the one being written is never the one a
@@ -68,15 +69,15 @@ pid_t g_parent = 0;                      // the parent when the terminal was ope
 std::atomic<bool> g_handed_over{false};  // to a child, the signal keys off
 
 // Gives the terminal back from a signal handler: async-signal-safe calls
-// only. A child program found the signal keys off (see tty_hand_over); if
-// its parent is gone, killed outright, the modes go to the shell, which
-// wants them on.
+// only. A child program found the signal keys and echo off (see
+// tty_hand_over); if its parent is gone, killed outright, the modes go to
+// the shell, which wants them on.
 void emergency_restore() {
   if (!g_taken.exchange(false)) return;
   g_restore.write_to(g_out);
   if (!g_have_saved) return;
   struct termios modes = g_saved;
-  if (getppid() != g_parent && (modes.c_lflag & ICANON)) modes.c_lflag |= ISIG;
+  if (getppid() != g_parent && (modes.c_lflag & ICANON)) modes.c_lflag |= ISIG | ECHO;
   // With the parent gone the shell may have taken the terminal back already,
   // leaving this process in the background: with SIGTTOU blocked the modes
   // still go back instead of the change being refused.
@@ -121,7 +122,7 @@ void on_fatal_signal(int sig) {
   const int saved_errno = errno;
   exec_pass_signal(sig);
   // Handed over to a child, which has given its own screen back by now:
-  // only the signal keys are still to come back on.
+  // only the signal keys and echo are still to come back on.
   if (g_handed_over.exchange(false) && g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
   emergency_restore();
   errno = saved_errno;
@@ -150,7 +151,8 @@ void install_handlers() {
   sa.sa_handler = on_stop;
   sigaction(SIGTSTP, &sa, nullptr);
   // Output that cannot be written is dropped; dying of it would leave the
-  // keyboard raw.
+  // keyboard raw. The back end ends the program itself once it is gone for
+  // good (tty_output_gone).
   sa.sa_handler = SIG_IGN;
   sa.sa_flags = 0;
   sigaction(SIGPIPE, &sa, nullptr);
@@ -219,7 +221,7 @@ void tty_hand_over() {
   if (!g_have_saved) return;
   g_handed_over = true;
   struct termios modes = g_saved;
-  modes.c_lflag &= ~ISIG;
+  modes.c_lflag &= ~(ISIG | ECHO);
   tcsetattr(g_in, TCSADRAIN, &modes);
 }
 
@@ -260,12 +262,22 @@ void tty_write(int fd, const char* s, size_t n) {
         ::poll(&p, 1, 100);
         continue;
       }
-      return;  // the terminal is gone; nothing left to tell it
+      // A pipe whose reader closed, a terminal that hung up: nothing will
+      // be seen again. Only noted: a signal's restore writes here too.
+      if (errno == EPIPE || errno == EIO) g_output_gone = true;
+      return;
     }
     if (w == 0) return;
     s += w;
     n -= static_cast<size_t>(w);
   }
+}
+
+bool tty_output_gone() { return g_output_gone.load(std::memory_order_relaxed); }
+
+bool tty_output_gone(short out_revents) {
+  if (out_revents & (POLLERR | POLLHUP)) g_output_gone = true;
+  return tty_output_gone();
 }
 
 bool tty_size(int fd, TtySize& size) {

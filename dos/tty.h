@@ -38,9 +38,10 @@ void tty_enter_raw(bool raw_output = false);
 // The modes as found, once the output written so far has gone. Nothing is
 // written: the caller says goodbye to the terminal itself first.
 void tty_leave_raw();
-// The modes as found but with the signal keys off, for a child program that
-// is about to start: Ctrl+C or Ctrl+\ typed before it has set its own modes
-// reach it as keys instead of ending it and its parent.
+// The modes as found but with the signal keys and echo off, for a child
+// program that is about to start: Ctrl+C or Ctrl+\ typed before it has set
+// its own modes reach it as keys instead of ending it and its parent, and
+// no key typed meanwhile is echoed onto the screen.
 void tty_hand_over();
 
 // The bytes a signal writes before the modes go back (at most 511), and the
@@ -66,6 +67,14 @@ bool tty_wake_pending();
 // Writes all of it, waiting when the terminal is slow, giving up when it is
 // gone. Async-signal-safe.
 void tty_write(int fd, const char* data, size_t n);
+// Whether the output has stopped taking bytes for good: a write found the
+// reader of its pipe gone (EPIPE) or its terminal gone (EIO). A program
+// then raises SIGHUP at its next wait, as for a terminal that hung up,
+// instead of going on unseen.
+bool tty_output_gone();
+// The same, also noting what a poll that watched the output (asking for no
+// events) found: an error or a hang-up there is the same end.
+bool tty_output_gone(short out_revents);
 
 struct TtySize {
   int cols = 0, rows = 0;

@@ -1,6 +1,7 @@
 #include "viewer/terminal.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,7 +123,10 @@ Wake Terminal::wait_with_mouse_on() {
   };
   decode(pending_.data(), pending_.size());
   pending_.clear();
+  bool out_open = true;  // watched, asking for nothing: the poll wakes when it is gone
   for (;;) {
+    // Nobody sees the picture any more: the end a hung-up terminal brings.
+    if (dos::tty_output_gone()) ::raise(SIGHUP);
     if (input.key_pressed()) return Wake::kKey;
     if (input.clicked()) return Wake::kClick;
 
@@ -143,13 +147,15 @@ Wake Terminal::wait_with_mouse_on() {
     }
 
     const int wake_fd = dos::tty_wake_fd();
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    int r = ::poll(fds, wake_fd >= 0 ? 2 : 1, timeout);
+    pollfd fds[3] = {{in_fd_, POLLIN, 0}, {wake_fd, POLLIN, 0}, {out_open ? out_fd_ : -1, 0, 0}};
+    int r = ::poll(fds, 3, timeout);
     if (r < 0) {
       if (errno == EINTR) continue;
       return Wake::kClosed;
     }
     if (r == 0) continue;
+    if (fds[2].revents & POLLNVAL) out_open = false;
+    if (dos::tty_output_gone(fds[2].revents)) continue;
     if (wake_fd >= 0 && (fds[1].revents & POLLIN)) {
       dos::tty_drain_wake();
       if (!input.pressed()) return Wake::kResize;

@@ -1,6 +1,8 @@
 // Programs ended from outside, and a child program that dies: whatever the
 // screen, the terminal comes back as it was, and the opener outlives its
 // child.
+#include <set>
+
 #include "reader/volumes/QMR7.h"
 #include "tests/faults/pane.h"
 
@@ -143,6 +145,27 @@ TEST_F(Signals, HangupInTheMiddleOfAPiece) {
       << "the reader outlived its terminal";
 }
 
+// Output into a pipe whose reader has gone: nothing the program draws is
+// seen again, so it ends as for a hang-up, the keyboard given back, instead
+// of waiting unseen for keys.
+TEST_F(Signals, OutputThatIsGoneEndsTheProgramAsAHangup) {
+  const char* programs[] = {"opener", "QMR1.DAT", "QMR0.DAT -M 640x480x256"};
+  Open();
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    const fs::path status = dir_ / "status";
+    fs::remove(status);
+    // The pipe's first byte read, then it closes; the program's own exit
+    // status is kept, the pipeline's is head's.
+    Start(std::string(program) + "; echo $? > " + shell_quote(status.string()) +
+              "; } | head -c 1 >/dev/null",
+          "{ LANG=C.UTF-8");
+    EXPECT_EQ(Ended(), 0);
+    ASSERT_TRUE(WaitForFile(status));
+    EXPECT_EQ(std::atoi(ReadAll(status).c_str()), 128 + SIGHUP);
+  }
+}
+
 TEST_F(Signals, AChildThatCrashesLeavesTheOpenerWorking) {
   // It takes the terminal for itself, wipes the screen and dies of SIGSEGV.
   Script(
@@ -197,26 +220,34 @@ TEST_F(Chain, KeysTypedWithAChildsStartAreNotReplayedAfterIt) {
   LeaveOpener();
 }
 
-// Ctrl+C and Ctrl+\ typed while the child starts are keys, not signals: the
-// chain goes on and ends as it always does. The child here takes a second
-// to start (a script that then runs section 2), so the keys land in that
-// second.
-TEST_F(Chain, CtrlCAndCtrlBackslashWhileAChildStartsEndNothing) {
+// Ctrl+C and Ctrl+\ typed while the child starts are keys, not signals, and
+// are not echoed: the child finds the terminal in normal mode with the
+// signal keys and echo off, and the chain goes on and ends as it always
+// does. The child here takes a second to start (a script that then runs
+// section 2), so the keys land in that second.
+TEST_F(Chain, KeysTypedWhileAChildStartsAreNeitherSignalsNorEchoed) {
   fs::rename(Issue() / "QMR2.DAT", Issue() / "QMR2.BIN");
   // The script marks its start with a file: looking for it by process name
   // could miss the second on a loaded machine.
-  Script(Issue() / "QMR2.DAT", "touch ../started\nsleep 1\nexec ./QMR2.BIN");
+  Script(Issue() / "QMR2.DAT", "stty -a > ../modes\ntouch ../started\nsleep 1\nexec ./QMR2.BIN");
   Open();
   Start("opener");
   ASSERT_TRUE(ToLauncher());
   Key("2");
   ASSERT_TRUE(Until([&] { return fs::exists(Issue().parent_path() / "started"); }));
+  std::istringstream modes(ReadAll(Issue().parent_path() / "modes"));
+  std::set<std::string> flags;
+  for (std::string flag; modes >> flag;) flags.insert(flag);
+  for (const char* flag : {"icanon", "-isig", "-echo"}) EXPECT_TRUE(flags.count(flag)) << flag;
   Until([] { return false; }, 100);
   session_->bytes("\x03");
   session_->bytes("\x1c");
   const int child = WaitForPid("QMR2.BIN");
   ASSERT_GT(child, 0);
   ASSERT_TRUE(WaitFor(kLauncherRow, false));
+  for (const char* echoed : {"^C", "^\\"}) {
+    EXPECT_EQ(Raw().find(echoed), std::string::npos) << echoed << " echoed";
+  }
   BackToLauncher(child);
   LeaveOpener();
 }
