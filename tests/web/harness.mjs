@@ -141,14 +141,21 @@ export class Visit {
   async key(name) { await this.page.keyboard.press(name); }
   async type(text) { await this.page.keyboard.type(text); }
 
-  // A click in the middle of a text cell (1-based), the left button unless told.
-  async click(col, row, button = 'left') {
+  // The middle of a text cell (1-based) in the page's coordinates.
+  async point(col, row) {
     const box = await this.page.evaluate(() => {
       const r = document.querySelector('.xterm-screen').getBoundingClientRect();
       return { x: r.x, y: r.y, w: r.width, h: r.height, rows: window.quillmoor.term.rows };
     });
-    const x = box.x + (col - 0.5) * box.w / 80, y = box.y + (row - 0.5) * box.h / box.rows;
-    await this.page.mouse.move(x, y);
+    return [box.x + (col - 0.5) * box.w / 80, box.y + (row - 0.5) * box.h / box.rows];
+  }
+
+  // The pointer moved to the middle of a text cell (1-based).
+  async pointAt(col, row) { await this.page.mouse.move(...await this.point(col, row)); }
+
+  // A click in the middle of a text cell (1-based), the left button unless told.
+  async click(col, row, button = 'left') {
+    await this.pointAt(col, row);
     await sleep(30);
     await this.page.mouse.down({ button });
     await sleep(60);
