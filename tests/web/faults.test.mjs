@@ -6,9 +6,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, launch, Visit, sleep, SOURCE, WEB } from './harness.mjs';
+import { serve, launch, Visit, sleep, SOURCE, WEB, LAUNCHER_ROW } from './harness.mjs';
 
-const LAUNCHER_ROW = 'Art & Stories \u25A0 by Ordinal [QM]';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
@@ -16,14 +15,8 @@ after(async () => { await browser?.close(); await server?.close(); });
 
 const shipped = name => readFileSync(join(WEB, 'issue', name));
 
-async function toLauncher(v) {
-  assert.ok(await v.waitFor('Choice:'));
-  await v.key('n');
-  assert.ok(await v.waitFor(LAUNCHER_ROW));
-}
-
 async function toSectionOne(v) {
-  await toLauncher(v);
+  assert.ok(await v.toLauncher());
   await v.key('1');
   assert.ok(await v.waitFor('VGA Artwork'));
 }
@@ -117,7 +110,7 @@ const cases = [
     name: "a section's module not served: the launcher comes back, the page says why",
     files: { '/QMR2.DAT.js': null },
     async walk(v) {
-      await toLauncher(v);
+      assert.ok(await v.toLauncher());
       await v.key('2');
       await noticeSays(v, /QMR2\.DAT could not be loaded/);
       assert.ok(await v.waitFor(LAUNCHER_ROW));
@@ -152,7 +145,7 @@ test('a reload in the middle of a visit starts a clean one', async () => {
   assert.equal(rows[0], '\u25A0\u2219\u00B7 Quillmoor Magazine');
   assert.ok(rows.slice(9).every(r => r === ''));
   assert.deepEqual(await v.page.evaluate(() => quillmoor.spawns), []);
-  await toLauncher(v);
+  assert.ok(await v.toLauncher());
   await v.page.close();
 });
 

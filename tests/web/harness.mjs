@@ -73,6 +73,9 @@ export function shotPath(name) {
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 // A page of the issue with readers of its screen.
+// The launcher's first row, there once the sound question is answered.
+export const LAUNCHER_ROW = 'Art & Stories \u25A0 by Ordinal [QM]';
+
 export class Visit {
   constructor(page) {
     this.page = page;
@@ -139,6 +142,13 @@ export class Visit {
   }
 
   async key(name) { await this.page.keyboard.press(name); }
+
+  // Answers N at the banner's sound question; true once the launcher shows.
+  async toLauncher() {
+    if (!(await this.waitFor('Choice:'))) return false;
+    await this.key('n');
+    return this.waitFor(LAUNCHER_ROW);
+  }
   async type(text) { await this.page.keyboard.type(text); }
 
   // The middle of a text cell (1-based) in the page's coordinates.

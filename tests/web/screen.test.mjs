@@ -7,18 +7,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, Visit, sleep } from './harness.mjs';
 
-const LAUNCHER_ROW = 'Art & Stories \u25A0 by Ordinal [QM]';
 const BLOCK = '\u2588';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
-
-async function toLauncher(v) {
-  assert.ok(await v.waitFor('Choice:'));
-  await v.key('n');
-  assert.ok(await v.waitFor(LAUNCHER_ROW));
-}
 
 // Polls a check made outside the page.
 async function until(check, ms = 10000) {
@@ -73,7 +66,7 @@ async function refits(v, rows, where) {
 
 test('the screen refits the window as it shrinks and grows, at 80x25 and 80x50', async () => {
   const v = await Visit.open(browser, server.url);
-  await toLauncher(v);
+  assert.ok(await v.toLauncher());
   await refits(v, 25, 'launcher');
   // Section 1's menus, an 80x50 mode, entered in the large window.
   await v.key('1');
@@ -85,7 +78,7 @@ test('the screen refits the window as it shrinks and grows, at 80x25 and 80x50',
 
 test("the pager's indicator: a click pages, a held press pages on, then drags the block", async () => {
   const v = await Visit.open(browser, server.url);
-  await toLauncher(v);
+  assert.ok(await v.toLauncher());
   await v.key('1');
   assert.ok(await v.waitFor('Editorial: The Lamps of Issue Six'));
   for (let i = 0; i < 3; i++) await v.key('ArrowRight');

@@ -3,9 +3,8 @@
 // goes on while a section runs, and stops at Esc in the launcher.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, Visit, sleep } from './harness.mjs';
+import { serve, launch, Visit, sleep, LAUNCHER_ROW } from './harness.mjs';
 
-const LAUNCHER_ROW = 'Art & Stories \u25A0 by Ordinal [QM]';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });

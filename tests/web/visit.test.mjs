@@ -5,9 +5,8 @@
 // tree (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, Visit, sleep } from './harness.mjs';
+import { serve, launch, Visit, sleep, LAUNCHER_ROW } from './harness.mjs';
 
-const LAUNCHER_ROW = 'Art & Stories \u25A0 by Ordinal [QM]';
 const FAREWELL = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
 const GREY = '#aaaaaa', BLACK = '#000000';
 
