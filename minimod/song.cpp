@@ -17,7 +17,7 @@ int store_error(int, void*) { return OPENMPT_ERROR_FUNC_RESULT_STORE; }
 
 Song::Load Song::load(std::vector<std::byte> file, int rate, std::unique_ptr<Song>& out) {
   out.reset();
-  if (file.size() < kHeaderBytes || truncated_mod(file)) return Load::NotAModule;
+  if (not_a_module(file)) return Load::NotAModule;
   const OpenMpt* lib = openmpt();
   if (!lib) return Load::NotAModule;  // nothing here can read a module
   try {
