@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/curses_sink.h"
@@ -179,16 +180,23 @@ Figures Measure(const std::vector<State>& states, size_t first,
   return f;
 }
 
-// The states an action adds after a prefix of the script: the run is
-// deterministic, so the longer run begins with the shorter one's states.
+// The states of a prefix of the script with an action after it, and how
+// many of them the prefix alone shows: the run is deterministic, so the
+// longer run begins with the shorter one's states.
+std::pair<std::vector<State>, size_t> RecordAfter(const Script& prefix, const Script& action) {
+  const size_t before = Record(prefix).size();
+  return {Record([&](dos::Headless& h) {
+            prefix(h);
+            action(h);
+          }),
+          before};
+}
+
+// The states an action adds after a prefix of the script.
 // merged: the states as the terminal back end sends them (see Merged).
 Figures Action(const Script& prefix, const Script& action,
                const std::function<bool(const State&)>& pick = nullptr, bool merged = false) {
-  const size_t before = Record(prefix).size();
-  std::vector<State> all = Record([&](dos::Headless& h) {
-    prefix(h);
-    action(h);
-  });
+  auto [all, before] = RecordAfter(prefix, action);
   if (!merged) return Measure(all, before, pick);
   all = Merged(all);
   size_t first = 0;
@@ -217,8 +225,9 @@ void Row(const char* what, const std::function<Figures()>& measure, int per = 1)
 // back, each a frame of the same kind), best of five rounds, in µs a frame;
 // with a checksum of every byte written, which a change of the renderer's
 // speed must keep.
-void Cost(const char* what, const std::vector<State>& states, size_t before) {
+void Cost(const char* what, const Script& prefix, const Script& action) {
   if (std::strncmp(what, only, std::strlen(only)) != 0) return;
+  const auto [states, before] = RecordAfter(prefix, action);
   if (before == 0 || before >= states.size()) return;
   const State &a = states[before - 1], &b = states.back();
   constexpr int kFrames = 20000;
@@ -343,16 +352,8 @@ int main(int argc, char** argv) {
       [&] { return Action(to(piece.first, piece.second), enter); });
 
   std::printf("\nThe renderer's cost (256 colours; the checksum is of the bytes written)\n");
-  const auto cost = [&](const char* what, const Script& prefix, const Script& action) {
-    const size_t before = Record(prefix).size();
-    Cost(what, Record([&](dos::Headless& h) {
-           prefix(h);
-           action(h);
-         }),
-         before);
-  };
-  cost("pager line step (Down, Up)", open_article, down);
-  cost("pager page step (PgDn, PgUp)", open_article, [](dos::Headless& h) { h.ext(81); });
-  cost("highlight move (Down, Up)", none, down);
+  Cost("pager line step (Down, Up)", open_article, down);
+  Cost("pager page step (PgDn, PgUp)", open_article, [](dos::Headless& h) { h.ext(81); });
+  Cost("highlight move (Down, Up)", none, down);
   return 0;
 }

@@ -25,7 +25,8 @@ open(out, 'wb').write(head + bytes(data) + b'\xff')
 open(piece, 'wb').write(bytes(data))
 PY
 cpu_s() { awk '{printf "%.3f", $1 / 1e9}' "/proc/$1/schedstat"; }
-elapsed() { python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.2f}')" "$@"; }
+# Seconds from $1 to $2, less $3 when given (a wait of the command's own).
+elapsed() { python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]) - float(sys.argv[3]):.2f}')" "$1" "$2" "${3:-0}"; }
 
 tmux -L $socket new-session -d -s s -x 80 -y 50 "cd $work && LANG=C.UTF-8 ./QMR1.DAT; sleep 60"
 sleep 1
@@ -44,4 +45,4 @@ tmux -L $socket new-window -t s "sleep 0.5; cd $work && LANG=C.UTF-8 sh -c 'cat 
 start=$(date +%s.%N)
 until tmux -L $socket capture-pane -p -t s | grep -q "CAT DONE"; do sleep 0.01; done
 end=$(date +%s.%N)
-echo "peer: cat of the same $mb MB into tmux: $(python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]) - 0.5:.2f}')" "$start" "$end") s"
+echo "peer: cat of the same $mb MB into tmux: $(elapsed "$start" "$end" 0.5) s"

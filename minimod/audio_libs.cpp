@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
-
 namespace minimod {
 namespace {
 
@@ -28,31 +26,25 @@ bool load(const char* soname, Table& table, const char* const (&names)[N]) {
 
 }  // namespace
 
+// A function's static is set up once, by the first caller, while any other
+// waits: each library is loaded once, whichever thread asks first.
 const OpenMpt* openmpt() {
+  static const char* const names[] = {
+      "openmpt_module_ext_create_from_memory",  "openmpt_module_ext_destroy",
+      "openmpt_module_ext_get_module",          "openmpt_module_ext_get_interface",
+      "openmpt_module_set_repeat_count",        "openmpt_module_set_render_param",
+      "openmpt_module_read_interleaved_stereo", "openmpt_module_get_num_channels"};
   static OpenMpt table;
-  static bool loaded = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const char* const names[] = {
-        "openmpt_module_ext_create_from_memory",  "openmpt_module_ext_destroy",
-        "openmpt_module_ext_get_module",          "openmpt_module_ext_get_interface",
-        "openmpt_module_set_repeat_count",        "openmpt_module_set_render_param",
-        "openmpt_module_read_interleaved_stereo", "openmpt_module_get_num_channels"};
-    loaded = load("libopenmpt.so.0", table, names);
-  });
+  static const bool loaded = load("libopenmpt.so.0", table, names);
   return loaded ? &table : nullptr;
 }
 
 const Sdl* sdl() {
+  static const char* const names[] = {"SDL_SetHint",          "SDL_InitSubSystem",
+                                      "SDL_QuitSubSystem",    "SDL_OpenAudioDevice",
+                                      "SDL_PauseAudioDevice", "SDL_CloseAudioDevice"};
   static Sdl table;
-  static bool loaded = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const char* const names[] = {"SDL_SetHint",          "SDL_InitSubSystem",
-                                        "SDL_QuitSubSystem",    "SDL_OpenAudioDevice",
-                                        "SDL_PauseAudioDevice", "SDL_CloseAudioDevice"};
-    loaded = load("libSDL2-2.0.so.0", table, names);
-  });
+  static const bool loaded = load("libSDL2-2.0.so.0", table, names);
   return loaded ? &table : nullptr;
 }
 

@@ -15,6 +15,8 @@
 namespace minimod {
 namespace {
 
+// Title, 31 sample headers, order list and signature: the least a MOD holds.
+constexpr std::size_t kHeaderBytes = 1084;
 constexpr std::size_t kSignatureAt = 1080;
 constexpr std::size_t kLengthAt = 950;
 constexpr std::size_t kOrdersAt = 952;
@@ -54,6 +56,10 @@ bool holds_patterns(const std::vector<std::byte>& f, int channels) {
 bool truncated_mod(const std::vector<std::byte>& file) {
   const int channels = channels_of(file);
   return channels > 0 && !holds_patterns(file, channels);
+}
+
+bool not_a_module(const std::vector<std::byte>& file) {
+  return file.size() < kHeaderBytes || truncated_mod(file);
 }
 
 Flow walk_order_list(const std::vector<std::byte>& f) {

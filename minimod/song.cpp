@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "minimod/audio_libs.h"
 
@@ -17,7 +16,7 @@ int store_error(int, void*) { return OPENMPT_ERROR_FUNC_RESULT_STORE; }
 
 Song::Load Song::load(std::vector<std::byte> file, int rate, std::unique_ptr<Song>& out) {
   out.reset();
-  if (file.size() < kHeaderBytes || truncated_mod(file)) return Load::NotAModule;
+  if (not_a_module(file)) return Load::NotAModule;
   const OpenMpt* lib = openmpt();
   if (!lib) return Load::NotAModule;  // nothing here can read a module
   try {

@@ -22,9 +22,6 @@ enum class Flow {
   LoopsForever,  // a position jump or break leads back to a row already played
 };
 
-// Title, 31 sample headers, order list and signature: the least a MOD holds.
-inline constexpr std::size_t kHeaderBytes = 1084;
-
 // Reads the whole song file for modsetup; false with the status word when it
 // cannot (MOD_CANNOT_READ, or MOD_NO_MEMORY past the memory limit).
 bool read_song_file(const char* filename, std::vector<std::byte>& data, int16_t& status);
@@ -37,6 +34,10 @@ Flow walk_order_list(const std::vector<std::byte>& file);
 // Whether the file's header claims the MOD layout but the file is too short
 // to hold its patterns.
 bool truncated_mod(const std::vector<std::byte>& file);
+
+// Whether the kit refuses the file before any library sees it: shorter than
+// a MOD's header, or a truncated MOD.
+bool not_a_module(const std::vector<std::byte>& file);
 
 class Song {
  public:

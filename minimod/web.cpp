@@ -57,7 +57,7 @@ void modsetup(const char* filename, int16_t /*songend*/, int16_t /*effects*/, ui
   if (k.playing) {
     result = MOD_BUSY;
   } else if (minimod::read_song_file(filename, data, result)) {
-    if (data.size() < minimod::kHeaderBytes || minimod::truncated_mod(data)) {
+    if (minimod::not_a_module(data)) {
       result = MOD_CANNOT_READ;
     } else {
       // The same song-end rule as natively: the order list plays once,

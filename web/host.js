@@ -95,15 +95,15 @@ function yieldToPage() {
 }
 
 // The issue's files, fetched once for the page.
-const issue = { programs: [], files: new Map(), manifest: null };
+const issue = { programs: [], files: new Map() };
 async function loadIssue() {
   const res = await fetch('issue.json');
   if (!res.ok) throw new Error(`issue.json: ${res.status} ${res.statusText}`);
-  issue.manifest = await res.json();
-  issue.programs = issue.manifest.programs;
+  const manifest = await res.json();
+  issue.programs = manifest.programs;
   // A file the server does not have is missing, as on a disk without it:
   // the programs tell the reader so with their own messages.
-  await Promise.all(issue.manifest.files.map(async name => {
+  await Promise.all(manifest.files.map(async name => {
     try {
       const r = await fetch('issue/' + name);
       if (r.ok) issue.files.set(name, new Uint8Array(await r.arrayBuffer()));

@@ -35,34 +35,34 @@ constexpr int kExitUsage = 2;
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kRestore[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
 
-void Write(const std::string& s) { qm_view_write(s.data(), static_cast<int>(s.size())); }
+void write_out(const std::string& s) { qm_view_write(s.data(), static_cast<int>(s.size())); }
 
-int Finish(int code) {
-  Write(kRestore);
+int finish(int code) {
+  write_out(kRestore);
   qm_view_exited(code);
   return code;
 }
 
-int Complain(const std::vector<std::string>& lines, int code) {
+int complain(const std::vector<std::string>& lines, int code) {
   std::string text = "\x1b[0m\x1b[H\x1b[2J";
   for (const std::string& line : lines) text += line + "\r\n";
   text += "press any key to continue\r\n";
-  Write(text);
+  write_out(text);
   qm_view_key();
-  return Finish(code);
+  return finish(code);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Write(kMouseOn);
+  write_out(kMouseOn);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   viewer::ParsedArgs parsed = viewer::parse_args(args);
-  if (!parsed.options) return Complain({"QMR0.DAT: " + parsed.error, viewer::kUsage}, kExitUsage);
+  if (!parsed.options) return complain({"QMR0.DAT: " + parsed.error, viewer::kUsage}, kExitUsage);
   const viewer::Options& options = *parsed.options;
 
   viewer::LoadedPicture loaded = viewer::load_picture(options.file);
-  if (!loaded.picture) return Complain({"QMR0.DAT: " + loaded.error}, kExitPicture);
+  if (!loaded.picture) return complain({"QMR0.DAT: " + loaded.error}, kExitPicture);
   const viewer::Picture& picture = *loaded.picture;
 
   std::vector<uint8_t> rgba(static_cast<size_t>(picture.width) * picture.height * 4);
@@ -73,5 +73,5 @@ int main(int argc, char** argv) {
     rgba[i * 4 + 3] = 255;
   }
   qm_view_show(rgba.data(), picture.width, picture.height, options.mode.width, options.mode.height);
-  return Finish(EXIT_SUCCESS);
+  return finish(EXIT_SUCCESS);
 }
