@@ -9,7 +9,6 @@
 // timer, so a program at rest costs the page nothing.
 #include <emscripten.h>
 #include <emscripten/heap.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,11 +140,10 @@ class WebBackend : public HostBackend {
   bool mouse_present() override { return true; }
 
   // The far heap is what the module's memory may still grow by; the near
-  // heap, the allocator's free bytes.
+  // heap is the host's figure, the allocator's free bytes.
   unsigned long far_free() override {
     return static_cast<unsigned long>(emscripten_get_heap_max() - emscripten_get_heap_size());
   }
-  unsigned long near_free() override { return static_cast<unsigned long>(mallinfo().fordblks); }
 
  private:
   static constexpr uint64_t kYieldMs = 30;
