@@ -55,6 +55,7 @@ class WebBackend : public HostBackend {
     out_ = kMouseOn;
     write_out();
     core_.set_terminal_size(VIDEO_COLS, rows_);
+    core_.invalidate();
   }
 
   void finish() override {
@@ -118,18 +119,15 @@ class WebBackend : public HostBackend {
     // The child finds the screen as a shell would leave it. Keys this
     // program has not read are dropped, as natively: the child cannot have
     // them, and once it has run they are not this program's.
-    core_.leave(out_);
-    out_ += kMouseOff;
-    write_out();
+    finish();
     drop_typeahead();
     const int rc = qm_host_spawn(path, argv);
-    // The child had the screen and the keyboard: all of it is drawn again,
-    // in this program's mode, and input is read afresh.
+    // The child had the screen and the keyboard: the screen is taken again,
+    // all of it drawn in this program's mode (rows_ unknown sizes xterm.js
+    // at the next present), and input is read afresh.
     rows_ = 0;
-    core_.invalidate();
+    start();
     core_.reset_input();
-    out_ = kMouseOn;
-    write_out();
     return rc;
   }
 
