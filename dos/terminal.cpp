@@ -141,10 +141,8 @@ void TerminalBackend::take_wake_flags(uint64_t now_ms) {
 
 void TerminalBackend::present(const Screen& screen) {
   // One clock read a poll: it serves the look at the input that follows
-  // (see wait).
+  // (see StreamCore::presented_ms).
   const uint64_t now = coarse_ms();
-  presented_ms_ = now;
-  presented_ = true;
   // A program busy between its polls still gets a resize at its next frame.
   take_wake_flags(now);
   core_.present(screen, now, out_);
@@ -242,10 +240,7 @@ void TerminalBackend::wait(int timeout_ms) {
     }
   }
   end_if_output_gone();
-  const bool presented = presented_;
-  presented_ = false;
-  // A look right after the poll's present goes by the clock read there.
-  const uint64_t start = timeout_ms == 0 && presented ? presented_ms_ : monotonic_ms();
+  const uint64_t start = timeout_ms == 0 ? core_.presented_ms() : monotonic_ms();
   if (!core_.begin_wait(timeout_ms, start)) return;
   bool fed = false;
   for (;;) {

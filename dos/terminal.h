@@ -65,9 +65,6 @@ class TerminalBackend : public HostBackend {
   bool utf8_ = true;
   StreamCore core_;
   std::string out_;
-  // The clock at the last present, and whether no wait came since.
-  uint64_t presented_ms_ = 0;
-  bool presented_ = false;
 };
 
 }  // namespace dos

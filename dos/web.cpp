@@ -72,16 +72,14 @@ class WebBackend : public HostBackend {
       core_.set_terminal_size(VIDEO_COLS, rows_);
       core_.invalidate();
     }
-    presented_ms_ = now();
-    core_.present(screen, presented_ms_, out_);
+    core_.present(screen, now(), out_);
     write_out();
   }
 
   void wait(int timeout_ms) override {
-    // A look (timeout 0) comes straight after the poll's present, whose
-    // clock it reads again: a busy program looks after every byte, and the
-    // clock is the dearest call it makes.
-    uint64_t t = timeout_ms == 0 ? presented_ms_ : now();
+    // A look goes by the clock of the poll's present (the clock is the
+    // dearest call a busy program makes).
+    uint64_t t = timeout_ms == 0 ? core_.presented_ms() : now();
     if (timeout_ms != 0) {
       core_.flush(out_);
       write_out();
@@ -177,7 +175,6 @@ class WebBackend : public HostBackend {
   StreamCore core_;
   std::string out_;
   uint64_t next_yield_ms_ = 0;
-  uint64_t presented_ms_ = 0;  // the clock at the last present
   int rows_ = 25;
 };
 
