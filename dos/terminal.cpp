@@ -244,9 +244,10 @@ void TerminalBackend::wait(int timeout_ms) {
   if (!core_.begin_wait(timeout_ms, start)) return;
   bool fed = false;
   for (;;) {
-    fed = core_.expire(monotonic_ms()) || fed;
-    if (core_.wait_over(fed, monotonic_ms())) break;
-    const Woken woken = sleep(core_.sleep_us(monotonic_us()));
+    const uint64_t now_us = monotonic_us();
+    fed = core_.expire(now_us / 1000) || fed;
+    if (core_.wait_over(fed, now_us / 1000)) break;
+    const Woken woken = sleep(core_.sleep_us(now_us));
     end_if_output_gone();
     if (woken == Woken::kError) break;
     if (woken == Woken::kInterrupted) continue;
