@@ -17,11 +17,6 @@ namespace dos {
 
 namespace {
 
-bool term_is(const char* name) {
-  const char* t = getenv("TERM");
-  return t && strcmp(t, name) == 0;
-}
-
 StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
   StreamCore::Options o;
   o.render.colors = caps.colors;
@@ -37,8 +32,7 @@ StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
 
 TerminalBackend::TerminalBackend()
     : caps_(term_caps_from_environment()),
-      utf8_(locale_is_utf8()),
-      core_(core_options(caps_, utf8_, isatty(STDIN_FILENO))) {}
+      core_(core_options(caps_, locale_is_utf8(), isatty(STDIN_FILENO))) {}
 
 TerminalBackend::~TerminalBackend() {
   if (started_) finish();
@@ -47,9 +41,9 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::start() {
   if (started_) return;
   in_tty_ = isatty(STDIN_FILENO);
-  out_tty_ = isatty(STDOUT_FILENO);
   const char* term = getenv("TERM");
-  mouse_ = in_tty_ && out_tty_ && term && *term && !term_is("linux") && !term_is("dumb");
+  mouse_ = in_tty_ && isatty(STDOUT_FILENO) && term && *term && strcmp(term, "linux") != 0 &&
+           strcmp(term, "dumb") != 0;
   core_.reset_input();
 
   tty_open(STDIN_FILENO, STDOUT_FILENO);

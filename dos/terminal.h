@@ -57,12 +57,11 @@ class TerminalBackend : public HostBackend {
   void sent_frame();                      // keeps the signal's restore bytes current
 
   bool started_ = false;
-  bool in_tty_ = false, out_tty_ = false;
+  bool in_tty_ = false;
   bool in_open_ = true;
   bool out_open_ = true;  // watched by the waits' polls
   bool mouse_ = false;
   TermCaps caps_;
-  bool utf8_ = true;
   StreamCore core_;
   std::string out_;
 };
