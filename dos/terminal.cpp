@@ -44,17 +44,12 @@ void TerminalBackend::start() {
   const char* term = getenv("TERM");
   mouse_ = in_tty_ && isatty(STDOUT_FILENO) && term && *term && strcmp(term, "linux") != 0 &&
            strcmp(term, "dumb") != 0;
-  core_.reset_input();
-
   tty_open(STDIN_FILENO, STDOUT_FILENO);
   started_ = true;
-  int cols, rows;
-  query_size(cols, rows);
-  core_.set_terminal_size(cols, rows);
-  enter_modes();
+  take_terminal();
 }
 
-void TerminalBackend::enter_modes() {
+void TerminalBackend::take_terminal() {
   tty_enter_raw();
   if (mouse_) {
     out_ += kMouseOn;
@@ -64,9 +59,18 @@ void TerminalBackend::enter_modes() {
     tty_set_resume("");
   }
   sent_frame();
+  // The terminal may have been someone else's: its size asked again, the
+  // screen drawn whole at the next frame, input decoded afresh.
+  int cols, rows;
+  query_size(cols, rows);
+  core_.set_terminal_size(cols, rows);
+  core_.invalidate();
+  core_.reset_input();
 }
 
-void TerminalBackend::leave_modes(bool for_child) {
+void TerminalBackend::give_back_terminal(bool for_child) {
+  core_.leave(out_);
+  write_out();
   if (mouse_) {
     out_ += kMouseOff;
     write_out();
@@ -79,9 +83,7 @@ void TerminalBackend::leave_modes(bool for_child) {
 
 void TerminalBackend::finish() {
   if (!started_) return;
-  core_.leave(out_);
-  write_out();
-  leave_modes();
+  give_back_terminal();
   tty_close();
   started_ = false;
 }
@@ -276,19 +278,10 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   // signal keys (see tty_hand_over). Keys this program has not read are
   // dropped: the child cannot have them, and once it has run they are not
   // this program's.
-  core_.leave(out_);
-  write_out();
-  leave_modes(true);
+  give_back_terminal(true);
   drop_typeahead();
-
   const int result = exec_wait(program.c_str(), argv);
-
-  enter_modes();
-  int cols, rows;
-  query_size(cols, rows);
-  core_.set_terminal_size(cols, rows);
-  core_.invalidate();
-  core_.reset_input();
+  take_terminal();
   return result;
 }
 
