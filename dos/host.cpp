@@ -18,6 +18,14 @@ void finish_hosted() {
   backend->finish();
 }
 
+// The end of a run by return or exception: the last screen shown, the
+// machine without a back end, the screen given back.
+void end_run() {
+  present_now();
+  attach(nullptr);
+  finish_hosted();
+}
+
 }  // namespace
 
 int run_hosted(HostBackend& backend, int (*program)()) {
@@ -41,14 +49,10 @@ int run_hosted(HostBackend& backend, int (*program)()) {
   try {
     rc = program();
   } catch (...) {
-    present_now();
-    attach(nullptr);
-    finish_hosted();
+    end_run();
     throw;
   }
-  present_now();
-  attach(nullptr);
-  finish_hosted();
+  end_run();
   return rc;
 }
 

@@ -31,6 +31,7 @@ StreamCore::StreamCore(Options options)
     : options_(options), renderer_(options.render), decoder_(options.input) {}
 
 void StreamCore::present(const Screen& screen, uint64_t now_ms, std::string& out) {
+  presented_ms_ = now_ms;
   next_ = screen;
   // A busy program (an ANSI piece streaming, a byte then a key test) would
   // have a frame drawn for every byte; frames closer together than

@@ -11,6 +11,7 @@
 //                     core.present(screen, now, out); write out
 //   wait(timeout):    core.flush(out) unless timeout is 0; write out
 //                     if (!core.begin_wait(timeout, now)) return;
+//                     (a look, timeout 0: now is core.presented_ms())
 //                     loop: fed |= core.expire(now);
 //                           if (core.wait_over(fed, now)) break;
 //                           sleep until input or core.sleep_us(now_us) (-1: no end);
@@ -52,6 +53,10 @@ class StreamCore {
   // may append nothing, and flush sends the frame that waits.
   static constexpr uint64_t kFrameMs = 10;
   void present(const Screen& screen, uint64_t now_ms, std::string& out);
+  // The clock at the last present. A look (Backend::wait(0)) comes straight
+  // after the poll's present and goes by it: a busy program looks after
+  // every byte, and the clock would cost more than the byte.
+  uint64_t presented_ms() const { return presented_ms_; }
   void flush(std::string& out);
   // The last frame again, repainted in full (after a resize, or when the
   // terminal was someone else's); nothing before the first frame.
@@ -108,6 +113,7 @@ class StreamCore {
   uint16_t last_cells_[VIDEO_COLS * VIDEO_ROWS] = {};
   Screen last_{};
   bool have_last_ = false;
+  uint64_t presented_ms_ = 0;
   uint64_t next_frame_ms_ = 0;  // before this, a frame waits to be merged
   bool frame_pending_ = false;
   Screen next_{};  // the frame to send: the machine's own cells

@@ -17,11 +17,6 @@ namespace dos {
 
 namespace {
 
-bool term_is(const char* name) {
-  const char* t = getenv("TERM");
-  return t && strcmp(t, name) == 0;
-}
-
 StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
   StreamCore::Options o;
   o.render.colors = caps.colors;
@@ -37,8 +32,7 @@ StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
 
 TerminalBackend::TerminalBackend()
     : caps_(term_caps_from_environment()),
-      utf8_(locale_is_utf8()),
-      core_(core_options(caps_, utf8_, isatty(STDIN_FILENO))) {}
+      core_(core_options(caps_, locale_is_utf8(), isatty(STDIN_FILENO))) {}
 
 TerminalBackend::~TerminalBackend() {
   if (started_) finish();
@@ -47,20 +41,15 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::start() {
   if (started_) return;
   in_tty_ = isatty(STDIN_FILENO);
-  out_tty_ = isatty(STDOUT_FILENO);
   const char* term = getenv("TERM");
-  mouse_ = in_tty_ && out_tty_ && term && *term && !term_is("linux") && !term_is("dumb");
-  core_.reset_input();
-
+  mouse_ = in_tty_ && isatty(STDOUT_FILENO) && term && *term && strcmp(term, "linux") != 0 &&
+           strcmp(term, "dumb") != 0;
   tty_open(STDIN_FILENO, STDOUT_FILENO);
   started_ = true;
-  int cols, rows;
-  query_size(cols, rows);
-  core_.set_terminal_size(cols, rows);
-  enter_modes();
+  take_terminal();
 }
 
-void TerminalBackend::enter_modes() {
+void TerminalBackend::take_terminal() {
   tty_enter_raw();
   if (mouse_) {
     out_ += kMouseOn;
@@ -70,9 +59,18 @@ void TerminalBackend::enter_modes() {
     tty_set_resume("");
   }
   sent_frame();
+  // The terminal may have been someone else's: its size asked again, the
+  // screen drawn whole at the next frame, input decoded afresh.
+  int cols, rows;
+  query_size(cols, rows);
+  core_.set_terminal_size(cols, rows);
+  core_.invalidate();
+  core_.reset_input();
 }
 
-void TerminalBackend::leave_modes(bool for_child) {
+void TerminalBackend::give_back_terminal(bool for_child) {
+  core_.leave(out_);
+  write_out();
   if (mouse_) {
     out_ += kMouseOff;
     write_out();
@@ -85,9 +83,7 @@ void TerminalBackend::leave_modes(bool for_child) {
 
 void TerminalBackend::finish() {
   if (!started_) return;
-  core_.leave(out_);
-  write_out();
-  leave_modes();
+  give_back_terminal();
   tty_close();
   started_ = false;
 }
@@ -141,10 +137,8 @@ void TerminalBackend::take_wake_flags(uint64_t now_ms) {
 
 void TerminalBackend::present(const Screen& screen) {
   // One clock read a poll: it serves the look at the input that follows
-  // (see wait).
+  // (see StreamCore::presented_ms).
   const uint64_t now = coarse_ms();
-  presented_ms_ = now;
-  presented_ = true;
   // A program busy between its polls still gets a resize at its next frame.
   take_wake_flags(now);
   core_.present(screen, now, out_);
@@ -242,16 +236,14 @@ void TerminalBackend::wait(int timeout_ms) {
     }
   }
   end_if_output_gone();
-  const bool presented = presented_;
-  presented_ = false;
-  // A look right after the poll's present goes by the clock read there.
-  const uint64_t start = timeout_ms == 0 && presented ? presented_ms_ : monotonic_ms();
+  const uint64_t start = timeout_ms == 0 ? core_.presented_ms() : monotonic_ms();
   if (!core_.begin_wait(timeout_ms, start)) return;
   bool fed = false;
   for (;;) {
-    fed = core_.expire(monotonic_ms()) || fed;
-    if (core_.wait_over(fed, monotonic_ms())) break;
-    const Woken woken = sleep(core_.sleep_us(monotonic_us()));
+    const uint64_t now_us = monotonic_us();
+    fed = core_.expire(now_us / 1000) || fed;
+    if (core_.wait_over(fed, now_us / 1000)) break;
+    const Woken woken = sleep(core_.sleep_us(now_us));
     end_if_output_gone();
     if (woken == Woken::kError) break;
     if (woken == Woken::kInterrupted) continue;
@@ -286,19 +278,10 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   // signal keys (see tty_hand_over). Keys this program has not read are
   // dropped: the child cannot have them, and once it has run they are not
   // this program's.
-  core_.leave(out_);
-  write_out();
-  leave_modes(true);
+  give_back_terminal(true);
   drop_typeahead();
-
   const int result = exec_wait(program.c_str(), argv);
-
-  enter_modes();
-  int cols, rows;
-  query_size(cols, rows);
-  core_.set_terminal_size(cols, rows);
-  core_.invalidate();
-  core_.reset_input();
+  take_terminal();
   return result;
 }
 

@@ -48,26 +48,25 @@ class TerminalBackend : public HostBackend {
   // Reads what stdin has and decodes it; false at its end.
   bool on_input(bool& fed);
 
-  void enter_modes();  // raw mode and mouse reports
-  // The terminal modes as found; for a child, with the signal keys off.
-  void leave_modes(bool for_child = false);
+  // Raw mode and mouse reports; the size asked, the screen to be drawn
+  // whole and input decoded afresh (at the start, and after a child).
+  void take_terminal();
+  // The last screen left standing and the terminal modes as found; for a
+  // child, with the signal keys off.
+  void give_back_terminal(bool for_child = false);
   void query_size(int& cols, int& rows);
   void take_wake_flags(uint64_t now_ms);  // a resize or repaint signalled while busy
   void write_out();                       // out_, then cleared
   void sent_frame();                      // keeps the signal's restore bytes current
 
   bool started_ = false;
-  bool in_tty_ = false, out_tty_ = false;
+  bool in_tty_ = false;
   bool in_open_ = true;
   bool out_open_ = true;  // watched by the waits' polls
   bool mouse_ = false;
   TermCaps caps_;
-  bool utf8_ = true;
   StreamCore core_;
   std::string out_;
-  // The clock at the last present, and whether no wait came since.
-  uint64_t presented_ms_ = 0;
-  bool presented_ = false;
 };
 
 }  // namespace dos

@@ -9,7 +9,6 @@
 // timer, so a program at rest costs the page nothing.
 #include <emscripten.h>
 #include <emscripten/heap.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,6 +55,7 @@ class WebBackend : public HostBackend {
     out_ = kMouseOn;
     write_out();
     core_.set_terminal_size(VIDEO_COLS, rows_);
+    core_.invalidate();
   }
 
   void finish() override {
@@ -72,16 +72,14 @@ class WebBackend : public HostBackend {
       core_.set_terminal_size(VIDEO_COLS, rows_);
       core_.invalidate();
     }
-    presented_ms_ = now();
-    core_.present(screen, presented_ms_, out_);
+    core_.present(screen, now(), out_);
     write_out();
   }
 
   void wait(int timeout_ms) override {
-    // A look (timeout 0) comes straight after the poll's present, whose
-    // clock it reads again: a busy program looks after every byte, and the
-    // clock is the dearest call it makes.
-    uint64_t t = timeout_ms == 0 ? presented_ms_ : now();
+    // A look goes by the clock of the poll's present (the clock is the
+    // dearest call a busy program makes).
+    uint64_t t = timeout_ms == 0 ? core_.presented_ms() : now();
     if (timeout_ms != 0) {
       core_.flush(out_);
       write_out();
@@ -119,18 +117,15 @@ class WebBackend : public HostBackend {
     // The child finds the screen as a shell would leave it. Keys this
     // program has not read are dropped, as natively: the child cannot have
     // them, and once it has run they are not this program's.
-    core_.leave(out_);
-    out_ += kMouseOff;
-    write_out();
+    finish();
     drop_typeahead();
     const int rc = qm_host_spawn(path, argv);
-    // The child had the screen and the keyboard: all of it is drawn again,
-    // in this program's mode, and input is read afresh.
+    // The child had the screen and the keyboard: the screen is taken again,
+    // all of it drawn in this program's mode (rows_ unknown sizes xterm.js
+    // at the next present), and input is read afresh.
     rows_ = 0;
-    core_.invalidate();
+    start();
     core_.reset_input();
-    out_ = kMouseOn;
-    write_out();
     return rc;
   }
 
@@ -141,11 +136,10 @@ class WebBackend : public HostBackend {
   bool mouse_present() override { return true; }
 
   // The far heap is what the module's memory may still grow by; the near
-  // heap, the allocator's free bytes.
+  // heap is the host's figure, the allocator's free bytes.
   unsigned long far_free() override {
     return static_cast<unsigned long>(emscripten_get_heap_max() - emscripten_get_heap_size());
   }
-  unsigned long near_free() override { return static_cast<unsigned long>(mallinfo().fordblks); }
 
  private:
   static constexpr uint64_t kYieldMs = 30;
@@ -181,7 +175,6 @@ class WebBackend : public HostBackend {
   StreamCore core_;
   std::string out_;
   uint64_t next_yield_ms_ = 0;
-  uint64_t presented_ms_ = 0;  // the clock at the last present
   int rows_ = 25;
 };
 
