@@ -10,6 +10,8 @@ encoder skips with the cursor.
 
 import random
 
+from artists import sauce_group
+
 COLS = 80
 
 # ---------------------------------------------------------------- fonts
@@ -417,7 +419,9 @@ def sauce(title, author, group, rows):
     return rec
 
 
-def write(path, cells, title, author, group, budget=None, exact_blanks=False, check=True):
+def write(path, cells, title, author, budget=None, exact_blanks=False, check=True):
+    """Writes the art with its SAUCE record: the title, the author as the
+    table of artists names them and their groups from it."""
     data = encode(cells, exact_blanks)
     if check:
         for b in data:
@@ -425,7 +429,7 @@ def write(path, cells, title, author, group, budget=None, exact_blanks=False, ch
                 raise SystemExit("%s: byte %d in the art" % (path, b))
     if budget is not None and len(data) > budget - 1:
         raise SystemExit("%s: %d bytes, the slot takes %d" % (path, len(data), budget - 1))
-    rec = bytearray(sauce(title, author, group, cells.rows))
+    rec = bytearray(sauce(title, author, sauce_group(author), cells.rows))
     rec[90:94] = len(data).to_bytes(4, "little")
     with open(path, "wb") as f:
         f.write(data + b"\x1a" + bytes(rec))

@@ -125,11 +125,9 @@ def check_sauce(where, sauce):
         if name not in table.people:
             complain(where, "SAUCE author %r is not in the table" % name)
             return
-    want = []
-    for name in names:
-        want += [g for g in table.people[name] if g not in want]
-    if group != "/".join(want):
-        complain(where, "SAUCE group %r for %s, the table has %r" % (group, author, "/".join(want)))
+    want = table.sauce_group(author)
+    if group != want:
+        complain(where, "SAUCE group %r for %s, the table has %r" % (group, author, want))
 
 
 def rel(path):
