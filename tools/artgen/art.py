@@ -285,22 +285,19 @@ class Cells:
         return self.c[y - 1][x - 1]
 
 
-# Code page 437 for the few non-ASCII glyphs the art writes as text.
-_CP437 = {"█": 219, "▄": 220, "▀": 223, "▌": 221, "▐": 222, "░": 176, "▒": 177, "▓": 178,
-          "■": 254, "∙": 249, "─": 196, "═": 205, "│": 179, "║": 186, "╔": 201, "╗": 187,
-          "╚": 200, "╝": 188, "┌": 218, "┐": 191, "└": 192, "┘": 217, "╒": 213, "╕": 184,
-          "╘": 212, "╛": 190, "╡": 181, "╞": 198, "┤": 180, "├": 195, "√": 251,
-          "°": 248, "≡": 240, "»": 175, "«": 174, "¬": 170, "╓": 214, "╖": 183,
-          "╙": 211, "╜": 189, "╟": 199, "╢": 182, "┬": 194, "┴": 193, "┼": 197, "╤": 209, "╧": 207}
-
-
 def cp437(ch):
-    if ch in _CP437:
-        return _CP437[ch]
+    """The code page 437 byte of a printable ASCII character or of a glyph of
+    the set's upper half (Python's own cp437 codec)."""
     o = ord(ch)
     if 32 <= o < 127:
         return o
-    raise ValueError("no code page 437 form in the kit: %r" % ch)
+    try:
+        code = ch.encode("cp437")[0]
+    except UnicodeEncodeError:
+        code = 0
+    if code < 128:
+        raise ValueError("no code page 437 form: %r" % ch)
+    return code
 
 
 # ---------------------------------------------------------------- encoder
