@@ -175,8 +175,6 @@ void Drag(int16_t& mx, int16_t& my, int16_t& button) {
       if (currentline < PAGELINES) currentline = PAGELINES;
       if (currentline > lastline) currentline = lastline;
       if (lastline > PAGELINES && currentline == PAGELINES) percent = 0;
-      if (percent < 0) percent = 0;
-      if (percent > 100) percent = 100;
       DrawPercent();
       DrawText();
       ShowMouse();

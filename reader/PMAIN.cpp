@@ -32,8 +32,6 @@ void NormalText() {
 }
 
 void InitVars() {
-  for (auto& menu : Action)
-    for (auto& entry : menu) entry = nullptr;
   for (int m = 0; m < volume->MENUS; ++m) {
     for (int s = 0; s < volume->NumSelect[m] && s < 8; ++s) {
       switch (volume->Kinds[m][s]) {

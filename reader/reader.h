@@ -29,6 +29,7 @@ extern ActionProc Action[MOSTMENUS][8];
 void LowRes();
 void HighRes();
 void NormalText();
+// Each item's action from its kind, into the table ResetState() emptied.
 void InitVars();
 // The 1-based position of the current item across all menus.
 int16_t ArticleNumber();

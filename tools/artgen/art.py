@@ -10,6 +10,8 @@ encoder skips with the cursor.
 
 import random
 
+from artists import sauce_group
+
 COLS = 80
 
 # ---------------------------------------------------------------- fonts
@@ -283,22 +285,19 @@ class Cells:
         return self.c[y - 1][x - 1]
 
 
-# Code page 437 for the few non-ASCII glyphs the art writes as text.
-_CP437 = {"█": 219, "▄": 220, "▀": 223, "▌": 221, "▐": 222, "░": 176, "▒": 177, "▓": 178,
-          "■": 254, "∙": 249, "─": 196, "═": 205, "│": 179, "║": 186, "╔": 201, "╗": 187,
-          "╚": 200, "╝": 188, "┌": 218, "┐": 191, "└": 192, "┘": 217, "╒": 213, "╕": 184,
-          "╘": 212, "╛": 190, "╡": 181, "╞": 198, "┤": 180, "├": 195, "√": 251,
-          "°": 248, "≡": 240, "»": 175, "«": 174, "¬": 170, "╓": 214, "╖": 183,
-          "╙": 211, "╜": 189, "╟": 199, "╢": 182, "┬": 194, "┴": 193, "┼": 197, "╤": 209, "╧": 207}
-
-
 def cp437(ch):
-    if ch in _CP437:
-        return _CP437[ch]
+    """The code page 437 byte of a printable ASCII character or of a glyph of
+    the set's upper half (Python's own cp437 codec)."""
     o = ord(ch)
     if 32 <= o < 127:
         return o
-    raise ValueError("no code page 437 form in the kit: %r" % ch)
+    try:
+        code = ch.encode("cp437")[0]
+    except UnicodeEncodeError:
+        code = 0
+    if code < 128:
+        raise ValueError("no code page 437 form: %r" % ch)
+    return code
 
 
 # ---------------------------------------------------------------- encoder
@@ -417,7 +416,9 @@ def sauce(title, author, group, rows):
     return rec
 
 
-def write(path, cells, title, author, group, budget=None, exact_blanks=False, check=True):
+def write(path, cells, title, author, budget=None, exact_blanks=False, check=True):
+    """Writes the art with its SAUCE record: the title, the author as the
+    table of artists names them and their groups from it."""
     data = encode(cells, exact_blanks)
     if check:
         for b in data:
@@ -425,7 +426,7 @@ def write(path, cells, title, author, group, budget=None, exact_blanks=False, ch
                 raise SystemExit("%s: byte %d in the art" % (path, b))
     if budget is not None and len(data) > budget - 1:
         raise SystemExit("%s: %d bytes, the slot takes %d" % (path, len(data), budget - 1))
-    rec = bytearray(sauce(title, author, group, cells.rows))
+    rec = bytearray(sauce(title, author, sauce_group(author), cells.rows))
     rec[90:94] = len(data).to_bytes(4, "little")
     with open(path, "wb") as f:
         f.write(data + b"\x1a" + bytes(rec))

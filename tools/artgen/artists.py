@@ -45,9 +45,13 @@ class Table:
             raise SystemExit("%s is not in %s" % (name, TABLE))
         return self.people[name]
 
-    def sauce_group(self, name):
-        """The SAUCE record's group field: the person's groups, or empty."""
-        return "/".join(self.groups_of(name))
+    def sauce_group(self, names):
+        """The SAUCE record's group field: the groups of one person, or of two
+        joined by " & ", in order and each once; empty when they have none."""
+        groups = []
+        for name in names.split(" & "):
+            groups += [g for g in self.groups_of(name) if g not in groups]
+        return "/".join(groups)
 
 
 _table = None
@@ -64,5 +68,5 @@ def credit(name):
     return table().credit(name)
 
 
-def sauce_group(name):
-    return table().sauce_group(name)
+def sauce_group(names):
+    return table().sauce_group(names)

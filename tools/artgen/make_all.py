@@ -10,7 +10,6 @@ import menus  # noqa: E402
 import pieces  # noqa: E402
 import screens  # noqa: E402
 from art import write  # noqa: E402
-from artists import sauce_group  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCREENS = os.path.join(ROOT, "content", "screens")
@@ -27,22 +26,13 @@ for _v, _fn in menus.VOLUMES.items():
 VOLUMES = os.path.join(ROOT, "content", "volumes")
 
 
-def sauce_group_of(artists):
-    """The groups of one artist, or of two joined by " & ", in order."""
-    groups = []
-    for name in artists.split(" & "):
-        groups += [g for g in sauce_group(name).split("/") if g and g not in groups]
-    return "/".join(groups)
-
-
 def _piece(key):
     piece = pieces.PIECES[key]
     cells = pieces.draw(key)
     assert cells.rows <= pieces.MAX_ROWS, key
     path = os.path.join(VOLUMES, key + ".ans")
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    return write(path, cells, piece.title, piece.artist, sauce_group_of(piece.artist),
-                 budget=piece.budget)
+    return write(path, cells, piece.title, piece.artist, budget=piece.budget)
 
 
 for _key in pieces.PIECES:

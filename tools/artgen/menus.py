@@ -5,7 +5,7 @@ half stays blank for the pop-up menu and the toolbar."""
 import math
 
 from art import FONT5, Cells, Pix, gradient, rng, write
-from artists import credit, sauce_group
+from artists import credit
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -159,8 +159,7 @@ def poem_volume(path, name, blurb, artist, chain, logo_name, scene, scheme=(5, 1
     title(label, 3, 19, name.upper(), colour=scheme[1], wide=False)
     cells.overlay(label)
     footer(cells, blurb, artist, scheme)
-    return write(path, cells, "Quillmoor Six: " + name, artist, sauce_group(artist),
-                 exact_blanks=True, check=False)
+    return write(path, cells, "Quillmoor Six: " + name, artist, exact_blanks=True, check=False)
 
 
 def pine(pix, x, base, h, colour=0):
@@ -284,7 +283,7 @@ def menu_qmr7(path):
         if cells.get(x, 22) is None:
             cells.put(x, 22, 176 if x % 2 else 177, 1)
     footer(cells, "Quillmoor Six: art and stories", "Ordinal", (5, 13, 15))
-    return write(path, cells, "Quillmoor Six: art and stories", "Ordinal", sauce_group("Ordinal"),
+    return write(path, cells, "Quillmoor Six: art and stories", "Ordinal",
                  exact_blanks=True, check=False)
 
 
@@ -344,7 +343,7 @@ def menu_qmr22(path):
     cells.fancy(56, 19, "mind the step,", {"upper": 15, "lower": 8, "punct": 8})
     cells.fancy(56, 20, "the lamp is on.", {"upper": 15, "lower": 8, "punct": 8})
     footer(cells, "the small room at the back of the issue", "Glasswing", (8, 7, 15))
-    return write(path, cells, "Quillmoor Six: the backroom", "Glasswing", sauce_group("Glasswing"),
+    return write(path, cells, "Quillmoor Six: the backroom", "Glasswing",
                  exact_blanks=True, check=False)
 
 

@@ -7,7 +7,7 @@ import math
 from typing import Callable, NamedTuple
 
 from art import FONT5, FONT7, Cells, Pix, gradient, ramp, rng
-from artists import credit, sauce_group
+from artists import credit
 from letters import (BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF, SHADOW,
                      STARS, STENCIL, TECHNO, TINY, WIDE, cell_width, cell_word)
 

@@ -5,7 +5,7 @@ labels, blank areas) are where the programs write."""
 import math
 
 from art import (FONT5, FONT7, Cells, Pix, gradient, rng, write)
-from artists import credit, sauce_group
+from artists import credit
 
 MAG_FACE = [15, 13, 13, 13, 13, 13, 5, 15, 13, 13, 5, 5, 5, 5]
 
@@ -70,8 +70,7 @@ def launcher(path):
                           ("Esc", 15), (" quits.", 7)])
     keys_line(cells, 24, [("Each section holds a different set of poems.", 5)])
     rule(cells, 25, 1, 79, "─", [8, 8, 8, 5])
-    return write(path, cells, "Quillmoor Six: launcher", "Ordinal", sauce_group("Ordinal"), exact_blanks=True,
-                 check=False)
+    return write(path, cells, "Quillmoor Six: launcher", "Ordinal", exact_blanks=True, check=False)
 
 
 def moor(pix, top, bottom, seed, far=5, near=1):
@@ -124,8 +123,7 @@ def closer(path):
         if ch != " ":
             cells.put(x + i, 20, ch, ramp[i * len(ramp) // len(name)])
     keys_line(cells, 23, [("∙ ", 8), ("∙ ", 5), ("press any key", 13), (" ∙", 5), (" ∙", 8)])
-    return write(path, cells, "Quillmoor Six: closing", "Mothlight", sauce_group("Mothlight"),
-                 exact_blanks=True, check=False)
+    return write(path, cells, "Quillmoor Six: closing", "Mothlight", exact_blanks=True, check=False)
 
 
 def frame(path):
@@ -172,5 +170,5 @@ def frame(path):
     on(55, "DOWN", 15)
     on(60, "scroll", 7)
     on(74, "∙∙∙", 13)
-    return write(path, cells, "Quillmoor Six: reader frame", "Glasswing", sauce_group("Glasswing"),
+    return write(path, cells, "Quillmoor Six: reader frame", "Glasswing",
                  exact_blanks=True, check=False)

@@ -78,13 +78,19 @@ def c_strings(source):
     return out
 
 
+def sauce_fields(data):
+    """The title, author and group of a file's SAUCE record, or None."""
+    if len(data) < 128 or data[-128:-121] != b"SAUCE00":
+        return None
+    rec = data[-128:]
+    return tuple(rec[a:b].decode("latin-1").strip() for a, b in ((7, 42), (42, 62), (62, 82)))
+
+
 def ansi_text(data):
     """The text an ANSI file shows, row by row (non-ASCII cells as spaces),
     and its SAUCE record's author and group."""
-    sauce = None
-    if len(data) >= 128 and data[-128:-121] == b"SAUCE00":
-        rec = data[-128:]
-        sauce = (rec[42:62].decode("latin-1").strip(), rec[62:82].decode("latin-1").strip())
+    fields = sauce_fields(data)
+    sauce = fields[1:] if fields else None
     end = data.find(b"\x1a")
     data = data[:end] if end >= 0 else data
     rows, x, y = {}, 0, 0
@@ -125,11 +131,9 @@ def check_sauce(where, sauce):
         if name not in table.people:
             complain(where, "SAUCE author %r is not in the table" % name)
             return
-    want = []
-    for name in names:
-        want += [g for g in table.people[name] if g not in want]
-    if group != "/".join(want):
-        complain(where, "SAUCE group %r for %s, the table has %r" % (group, author, "/".join(want)))
+    want = table.sauce_group(author)
+    if group != want:
+        complain(where, "SAUCE group %r for %s, the table has %r" % (group, author, want))
 
 
 def rel(path):
@@ -138,14 +142,16 @@ def rel(path):
 
 # The launcher's rows.
 launcher = os.path.join(ROOT, "opener", "PMAIN.cpp")
-for s in c_strings(open(launcher, encoding="latin-1").read()):
+launcher_src = open(launcher, encoding="latin-1").read()
+for s in c_strings(launcher_src):
     m = re.search(r" by (.*?)\s*$", s)
     if m and s.endswith(" "):
         check_by(rel(launcher), m.group(1))
 
 # The reader's menus: every item that is a credit.
-for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h"))):
-    src = open(header, encoding="latin-1").read()
+headers = {header: open(header, encoding="latin-1").read()
+           for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h")))}
+for header, src in headers.items():
     m = re.search(r"SELStrings[^=]*=\s*\{(.*?)\};", src, re.S)
     if not m:
         complain(rel(header), "no SELStrings")
@@ -181,13 +187,12 @@ for group in table.groups:
 
 # A section's one name: its toolbar's headings, its launcher row, its menu picture.
 rows = {}
-for s_ in c_strings(open(launcher, encoding="latin-1").read()):
+for s_ in c_strings(launcher_src):
     m = re.match(r"^(.*?)\s+ by ", s_)
     if m:
         rows[len(rows) + 1] = m.group(1)
-programs = re.findall(r'"(QMR\d+\.DAT)"\}', open(launcher, encoding="latin-1").read())
-for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h"))):
-    src = open(header, encoding="latin-1").read()
+programs = re.findall(r'"(QMR\d+\.DAT)"\}', launcher_src)
+for header, src in headers.items():
     tb = re.search(r"TBStrings[^=]*=\s*\{(.*?)\};", src, re.S)
     program = re.search(r'ProgramFile = "(QMR\d+\.DAT)"', src)
     data = re.search(r'datafile1 = "(QMR\d+)\.DAT"', src)
@@ -205,8 +210,8 @@ for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h")
             complain(rel(launcher), "the launcher calls %s %r, its toolbar %r" %
                      (data.group(1), row, name))
     picture = os.path.join(ROOT, "content", "screens", "menu_%s.ans" % data.group(1))
-    raw = open(picture, "rb").read()
-    title = raw[-128 + 7:-128 + 42].decode("latin-1").strip() if raw[-128:-121] == b"SAUCE00" else ""
+    fields = sauce_fields(open(picture, "rb").read())
+    title = fields[0] if fields else ""
     if title != "Quillmoor Six: " + name:
         complain(rel(picture), "titled %r, its toolbar names it %r" % (title, name))
 

@@ -1,7 +1,5 @@
 #include "tools/packer/cp437.h"
 
-#include <map>
-
 #include "dos/cp437.h"
 
 namespace packer {
@@ -12,7 +10,6 @@ struct Alias {
   uint8_t byte;
 };
 constexpr Alias kAliases[] = {
-    {U'\u00A0', 0xFF},  // no-break space: the terminal's table shows it as a space
     {U'\u03B2', 0xE1},  // Greek beta: sharp s
     {U'\u2126', 0xEA},  // ohm sign: omega
     {U'\u2208', 0xEE},  // element of: epsilon
@@ -22,27 +19,22 @@ constexpr Alias kAliases[] = {
     {U'\u220F', 0xE3},  // n-ary product: pi
 };
 
-const std::map<char32_t, uint8_t>& inverse_table() {
-  static const std::map<char32_t, uint8_t> inverse = [] {
-    std::map<char32_t, uint8_t> out;
-    for (int code = 1; code < 255; ++code) {
-      if (code >= 32 && code < 127) continue;  // ASCII is itself
-      out.emplace(dos::cp437_unicode(static_cast<uint8_t>(code)), static_cast<uint8_t>(code));
-    }
-    for (const Alias& alias : kAliases) out.emplace(alias.code_point, alias.byte);
-    return out;
-  }();
-  return inverse;
-}
-
 }  // namespace
 
 std::optional<uint8_t> to_cp437(char32_t code_point) {
   if (code_point < 128) return static_cast<uint8_t>(code_point);
-  const auto& inverse = inverse_table();
-  const auto it = inverse.find(code_point);
-  if (it == inverse.end()) return std::nullopt;
-  return it->second;
+  // The upper half, the no-break space (255) among it, is the keyboard's way back too.
+  if (const int code = dos::cp437_from_unicode(code_point); code >= 0)
+    return static_cast<uint8_t>(code);
+  // The glyphs the VGA font shows for the control codes and 127.
+  for (int code = 1; code < 128; ++code) {
+    if (code >= 32 && code < 127) continue;  // ASCII is itself
+    if (dos::cp437_unicode(static_cast<uint8_t>(code)) == code_point)
+      return static_cast<uint8_t>(code);
+  }
+  for (const Alias& alias : kAliases)
+    if (alias.code_point == code_point) return alias.byte;
+  return std::nullopt;
 }
 
 }  // namespace packer

@@ -1,6 +1,5 @@
 // picgen OUTDIR ARTISTS: draws the eight VGA pictures and writes them as 256-colour
 // GIFs, each signed with its artist's credit from the table of artists.
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -59,12 +58,10 @@ int main(int argc, char** argv) {
       picgen::Canvas canvas = spec.draw(spec.width, spec.height);
       picgen::IndexedPicture picture = picgen::quantize(canvas, spec.dither, spec.ink, spec.shadow);
       // The credit sits in the lower right corner, at the same size on the monitor in every
-      // mode, in the capitals the signature font has.
-      std::string signature = credits.at(spec.artist);
-      std::transform(signature.begin(), signature.end(), signature.begin(),
-                     [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+      // mode; sign() writes it in the capitals its font has.
       int scale = spec.width >= 640 ? 2 : 1;
-      picgen::sign(picture, signature, spec.width - 3 * scale, spec.height - 3 * scale, scale);
+      picgen::sign(picture, credits.at(spec.artist), spec.width - 3 * scale,
+                   spec.height - 3 * scale, scale);
       picgen::write_gif(picture, dir + "/" + spec.file, errors[i]);
     });
   }
