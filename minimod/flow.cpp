@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "dos/regular_file.h"
 #include "minimod/minimod.h"
 #include "minimod/song.h"
 
@@ -100,16 +101,10 @@ Flow walk_order_list(const std::vector<std::byte>& f) {
 }
 
 bool read_song_file(const char* filename, std::vector<std::byte>& data, int16_t& status) {
-  // Without blocking: a FIFO in the song's place is refused below instead of
-  // hanging the caller here.
-  const int fd = filename ? open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+  // A FIFO or device in the song's place cannot be read: refused, not waited on.
+  struct stat st;
+  const int fd = filename ? dos::open_regular_file(filename, st) : -1;
   if (fd < 0) {
-    status = MOD_CANNOT_READ;
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
     status = MOD_CANNOT_READ;
     return false;
   }

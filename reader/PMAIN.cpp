@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dos/conio.h"
+#include "dos/regular_file.h"
 #include "dos/stdout.h"
 #include "mouse/PMOUSE.h"
 #include "reader/reader.h"
@@ -93,17 +94,12 @@ void SetMenuPointerLimits() {
   SetMousePosition(8, 16);
 }
 
-// Without blocking, so a FIFO in its place cannot hang the start; anything
-// but a regular file counts as missing.
+// Anything but a regular file counts as missing (a FIFO in its place cannot
+// hang the start).
 FILE* OpenDataFile(const char* name) {
-  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  const int fd = dos::open_regular_file(name, st);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
   FILE* fp = fdopen(fd, "rb");
   if (!fp) close(fd);
   return fp;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "dos/regular_file.h"
+
 namespace viewer {
 namespace {
 
@@ -155,17 +157,11 @@ LoadedPicture decode_gif(std::span<const uint8_t> bytes, const std::string& name
 }
 
 LoadedPicture load_picture(const std::string& path) {
-  // Without blocking, so a FIFO in its place cannot hang the viewer; a
-  // device or FIFO is no picture, reported as a missing one is.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A device or FIFO is no picture, reported as a missing one is.
+  struct stat st;
+  const int fd = dos::open_regular_file(path.c_str(), st);
   if (fd < 0) return fail("cannot open picture " + path + ": " + std::strerror(errno));
   std::vector<uint8_t> bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    const bool dir = S_ISDIR(st.st_mode);
-    return fail("cannot open picture " + path + ": " + std::strerror(dir ? EISDIR : ENOENT));
-  }
   uint8_t chunk[65536];
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
