@@ -33,15 +33,9 @@ namespace fs = std::filesystem;
 inline const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
 inline const std::string kFarewell = "Thanks for checking out QMR#6";
 
+using qmtest::read_file;
 using qmtest::run_command;
 using qmtest::shell_quote;
-
-inline std::string ReadAll(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 inline void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -157,7 +151,7 @@ class Pane : public ::testing::Test {
     const std::string n = std::to_string(runs_);
     const fs::path after = dir_ / ("after" + n);
     if (!WaitForFile(after)) return -1;
-    EXPECT_EQ(ReadAll(dir_ / ("before" + n)), ReadAll(after)) << "stty settings changed";
+    EXPECT_EQ(read_file(dir_ / ("before" + n)), read_file(after)) << "stty settings changed";
     // The shell goes on at once; the pane may take a moment more to read the
     // program's last bytes.
     const auto flags = [&] {
@@ -174,7 +168,7 @@ class Pane : public ::testing::Test {
     size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(issue_)) ++files;
     EXPECT_EQ(files, sums_.size()) << "a file appeared in the issue's directory";
-    return std::atoi(ReadAll(dir_ / ("exit" + n)).c_str());
+    return std::atoi(read_file(dir_ / ("exit" + n)).c_str());
   }
 
   // The opener's sound question answered no, and its launcher.
@@ -224,7 +218,7 @@ class Pane : public ::testing::Test {
   // Everything the pane was sent so far.
   std::string Raw() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return ReadAll(dir_ / "raw");
+    return read_file(dir_ / "raw");
   }
 
   // Waits by the wall clock: a check that is itself slow on a loaded
@@ -258,7 +252,7 @@ class Pane : public ::testing::Test {
       todo.pop_back();
       if (pid <= 0) continue;
       if (pid != std::atoi(Tmux("display -p -t t '#{pane_pid}'").c_str()) &&
-          ReadAll("/proc/" + std::to_string(pid) + "/comm") == name.substr(0, 15) + "\n")
+          read_file("/proc/" + std::to_string(pid) + "/comm") == name.substr(0, 15) + "\n")
         return pid;
       std::istringstream kids(run_command("pgrep -P " + std::to_string(pid)));
       for (std::string k; kids >> k;) todo.push_back(k);
@@ -279,7 +273,7 @@ class Pane : public ::testing::Test {
     EXPECT_TRUE(Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); })) << "still alive";
   }
   static bool Zombie(int pid) {
-    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     return close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
   }

@@ -12,7 +12,7 @@ namespace {
 // the other records after the piece are cut off, which no test here reads.
 void FirstPiece(const fs::path& datafile, const std::string& piece,
                 const std::string& article = "") {
-  const std::string shipped = ReadAll(datafile);
+  const std::string shipped = read_file(datafile);
   std::string file = shipped.substr(0, static_cast<size_t>(QMR7.TextOff[3]) + 1) + piece;
   if (!article.empty()) {
     file.resize(static_cast<size_t>(QMR7.TextOff[0]) + 1, '~');
@@ -344,7 +344,7 @@ TEST_F(Terminal, ARandomDataFileSpeaksOnlyThroughTheScreen) {
 TEST_F(Terminal, AnEndlessPieceStreamsInLittleMemoryAndAKeyStopsIt) {
   // 100 MB of art without an end marker.
   {
-    const std::string shipped = ReadAll(Issue() / "QMR7.DAT");
+    const std::string shipped = read_file(Issue() / "QMR7.DAT");
     std::ofstream out(Issue() / "QMR7.DAT", std::ios::binary);
     out.write(shipped.data(), QMR7.TextOff[3] + 1);
     const std::string line = "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " +
