@@ -24,14 +24,15 @@
 #include <vector>
 
 #include "reader/volumes/QMR7.h"
+#include "tests/support/opener.h"
 #include "tests/support/tmux_session.h"
 
 namespace faults {
 
 namespace fs = std::filesystem;
 
-// What the opener shows: its first launcher row and the start of its farewell.
-inline const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
+// The opener's first launcher row, and the start of its farewell.
+using qmtest::kLauncherRow;
 inline const std::string kFarewell = "Thanks for checking out QMR#6";
 
 using qmtest::read_file;
