@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libopenmpt-dev libsdl2-dev
   libchafa-dev libgif-dev
-  tmux ansilove python3
+  tmux ansilove python3 procps
   clang libclang-rt-14-dev
   libvterm-dev libncurses-dev
   emscripten node-acorn chromium

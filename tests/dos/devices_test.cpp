@@ -13,6 +13,7 @@
 #include "dos/conio.h"
 #include "dos/dos.h"
 #include "dos/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -238,19 +239,11 @@ TEST(MouseDriver, AbsentDriverLeavesRegistersAlone) {
 class InTempDir : public testing::Test {
  protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/dos_test_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::filesystem::current_path(dir_);
     std::ofstream("CHILD.DAT") << "x";
     std::filesystem::create_directory("sub");
     std::ofstream("sub/CHILD.DAT") << "x";
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path old_, dir_;
+  qmtest::ScratchDir dir_;
 };
 
 TEST_F(InTempDir, SpawnRunsOnlyAFileOfTheCurrentDirectory) {

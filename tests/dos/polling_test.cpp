@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "dos/conio.h"
 #include "dos/dos.h"
 #include "dos/stdout.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -180,9 +180,7 @@ TEST(Polling, WritesThroughTheVideoBufferCountAsChanges) {
 }
 
 TEST(Polling, ScreenIsShownBeforeAChildAndOnRequest) {
-  const auto old = std::filesystem::current_path();
-  char dir[] = "/tmp/dos_poll_XXXXXX";
-  std::filesystem::current_path(mkdtemp(dir));
+  const qmtest::ScratchDir dir;
   std::ofstream("KID.DAT") << "x";
   Recorder rec;
   dos::attach(&rec);
@@ -199,8 +197,6 @@ TEST(Polling, ScreenIsShownBeforeAChildAndOnRequest) {
   kbhit();
   EXPECT_EQ(rec.log, "P W0 P W- P S P W0 ");
   dos::attach(nullptr);
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Polling, TheScreenShownCarriesCursorAndPointer) {

@@ -4,16 +4,15 @@
 // farewell on a clean screen.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "tests/support/tmux_session.h"
+#include "tests/support/opener.h"
 
 namespace {
 
 using qmtest::TmuxSession;
 
-const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
+using qmtest::kLauncherRow;
 
 TEST(Visit, TheOverviewsTypicalVisit) {
   if (!qmtest::have_tmux()) GTEST_SKIP() << "tmux is not installed";
@@ -47,16 +46,7 @@ TEST(Visit, TheOverviewsTypicalVisit) {
   ASSERT_TRUE(s.wait_for(kLauncherRow, false));
   ASSERT_TRUE(s.wait_for("press"));
   s.key("x");
-  EXPECT_EQ(0, s.exit_code());
-  const std::string farewell = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
-  // The shell notes the exit at once; the pane may show the last bytes later.
-  ASSERT_TRUE(s.wait_for(farewell));
-  EXPECT_EQ(farewell, s.row(1));
-  std::istringstream rest(s.screen());
-  std::string line;
-  std::getline(rest, line);
-  while (std::getline(rest, line))
-    EXPECT_EQ(std::string::npos, line.find_first_not_of(' ')) << line;
+  qmtest::expect_farewell_alone(s);
 }
 
 }  // namespace

@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(EveryShippedFile, MissingFile, ::testing::ValuesIn(AllS
 using DamagedFile = Pane;
 
 TEST_F(DamagedFile, TheSongAndAPictureAreReportedAndTheVisitGoesOn) {
-  const std::string song = ReadAll(Issue() / "QMR23.DAT");
-  const std::string picture = ReadAll(Issue() / "QMR13.DAT");
+  const std::string song = read_file(Issue() / "QMR23.DAT");
+  const std::string picture = read_file(Issue() / "QMR13.DAT");
   auto noise = [](size_t n) {
     std::string s(n, '\0');
     uint32_t x = 7;

@@ -23,29 +23,38 @@
 #include <thread>
 #include <vector>
 
+#include "reader/volumes/QMR7.h"
+#include "tests/support/opener.h"
 #include "tests/support/tmux_session.h"
 
 namespace faults {
 
 namespace fs = std::filesystem;
 
-// What the opener shows: its first launcher row and the start of its farewell.
-inline const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
+// The opener's first launcher row, and the start of its farewell.
+using qmtest::kLauncherRow;
 inline const std::string kFarewell = "Thanks for checking out QMR#6";
 
+using qmtest::read_file;
 using qmtest::run_command;
 using qmtest::shell_quote;
-
-inline std::string ReadAll(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 inline void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The first piece of the QMR7 volume (its second menu's first item) made an
+// ANSI record of `bytes` bytes with no end marker: it streams until a key.
+inline void EndlessPiece(const fs::path& datafile, size_t bytes) {
+  const std::string shipped = read_file(datafile);
+  std::string file = shipped.substr(0, static_cast<size_t>(QMR7.TextOff[3]) + 1);
+  const std::string line =
+      "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " + std::string(20, '\xB1') + "\r\n";
+  std::ofstream out(datafile, std::ios::binary);
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  for (size_t n = 0; n < bytes; n += line.size())
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 // FNV-1a over the whole file: enough to see that a run changed a byte.
@@ -157,7 +166,7 @@ class Pane : public ::testing::Test {
     const std::string n = std::to_string(runs_);
     const fs::path after = dir_ / ("after" + n);
     if (!WaitForFile(after)) return -1;
-    EXPECT_EQ(ReadAll(dir_ / ("before" + n)), ReadAll(after)) << "stty settings changed";
+    EXPECT_EQ(read_file(dir_ / ("before" + n)), read_file(after)) << "stty settings changed";
     // The shell goes on at once; the pane may take a moment more to read the
     // program's last bytes.
     const auto flags = [&] {
@@ -174,7 +183,7 @@ class Pane : public ::testing::Test {
     size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(issue_)) ++files;
     EXPECT_EQ(files, sums_.size()) << "a file appeared in the issue's directory";
-    return std::atoi(ReadAll(dir_ / ("exit" + n)).c_str());
+    return std::atoi(read_file(dir_ / ("exit" + n)).c_str());
   }
 
   // The opener's sound question answered no, and its launcher.
@@ -224,7 +233,7 @@ class Pane : public ::testing::Test {
   // Everything the pane was sent so far.
   std::string Raw() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return ReadAll(dir_ / "raw");
+    return read_file(dir_ / "raw");
   }
 
   // Waits by the wall clock: a check that is itself slow on a loaded
@@ -258,7 +267,7 @@ class Pane : public ::testing::Test {
       todo.pop_back();
       if (pid <= 0) continue;
       if (pid != std::atoi(Tmux("display -p -t t '#{pane_pid}'").c_str()) &&
-          ReadAll("/proc/" + std::to_string(pid) + "/comm") == name.substr(0, 15) + "\n")
+          read_file("/proc/" + std::to_string(pid) + "/comm") == name.substr(0, 15) + "\n")
         return pid;
       std::istringstream kids(run_command("pgrep -P " + std::to_string(pid)));
       for (std::string k; kids >> k;) todo.push_back(k);
@@ -279,7 +288,7 @@ class Pane : public ::testing::Test {
     EXPECT_TRUE(Until([&] { return ::kill(pid, 0) != 0 || Zombie(pid); })) << "still alive";
   }
   static bool Zombie(int pid) {
-    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     return close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
   }

@@ -3,24 +3,10 @@
 // child.
 #include <set>
 
-#include "reader/volumes/QMR7.h"
 #include "tests/faults/pane.h"
 
 namespace faults {
 namespace {
-
-// The first piece of the QMR7 volume (its second menu's first item) made an
-// ANSI record of `bytes` bytes with no end marker: it streams until a key.
-void EndlessPiece(const fs::path& datafile, size_t bytes) {
-  const std::string shipped = ReadAll(datafile);
-  std::string file = shipped.substr(0, static_cast<size_t>(QMR7.TextOff[3]) + 1);
-  const std::string line =
-      "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " + std::string(20, '\xB1') + "\r\n";
-  std::ofstream out(datafile, std::ios::binary);
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  for (size_t n = 0; n < bytes; n += line.size())
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-}
 
 using Signals = Pane;
 
@@ -162,7 +148,7 @@ TEST_F(Signals, OutputThatIsGoneEndsTheProgramAsAHangup) {
           "{ LANG=C.UTF-8");
     EXPECT_EQ(Ended(), 0);
     ASSERT_TRUE(WaitForFile(status));
-    EXPECT_EQ(std::atoi(ReadAll(status).c_str()), 128 + SIGHUP);
+    EXPECT_EQ(std::atoi(read_file(status).c_str()), 128 + SIGHUP);
   }
 }
 
@@ -235,7 +221,7 @@ TEST_F(Chain, KeysTypedWhileAChildStartsAreNeitherSignalsNorEchoed) {
   ASSERT_TRUE(ToLauncher());
   Key("2");
   ASSERT_TRUE(Until([&] { return fs::exists(Issue().parent_path() / "started"); }));
-  std::istringstream modes(ReadAll(Issue().parent_path() / "modes"));
+  std::istringstream modes(read_file(Issue().parent_path() / "modes"));
   std::set<std::string> flags;
   for (std::string flag; modes >> flag;) flags.insert(flag);
   for (const char* flag : {"icanon", "-isig", "-echo"}) EXPECT_TRUE(flags.count(flag)) << flag;

@@ -13,6 +13,7 @@
 #include "dos/dos.h"
 #include "dos/machine.h"
 #include "dos/terminal.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ void Script(const fs::path& path, const std::string& body, bool executable = tru
 class Spawn : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    char tmpl[] = "/tmp/qm-spawn-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
     fs::create_directory("sub");
     fs::create_directory("bin");
     fs::create_directory("DIR.DAT");
@@ -40,7 +36,7 @@ class Spawn : public ::testing::Test {
     Script("QMR1.DAT;touch ran-shell", "touch ran-literal");
     Script("NOEXEC.DAT", "touch ran-noexec", false);
     path_ = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (dir_ / "bin").string().append(":").append(path_).c_str(), 1);
+    setenv("PATH", (dir_.path() / "bin").string().append(":").append(path_).c_str(), 1);
     // The back end writes its terminal modes to standard output.
     fflush(stdout);
     saved_stdout_ = dup(1);
@@ -57,11 +53,8 @@ class Spawn : public ::testing::Test {
       close(saved_stdout_);
     }
     setenv("PATH", path_.c_str(), 1);
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
-  fs::path dir_, previous_;
+  qmtest::ScratchDir dir_;
   std::string path_;
   int saved_stdout_ = -1;
   dos::TerminalBackend backend_;

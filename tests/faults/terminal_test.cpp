@@ -1,7 +1,6 @@
 // Odd terminals and hostile bytes: windows resized without pause or too
 // small, no colour, no UTF-8, art that tries to talk to the terminal, an
 // endless piece, and program names that would reach outside the issue.
-#include "reader/volumes/QMR7.h"
 #include "tests/faults/pane.h"
 
 namespace faults {
@@ -12,7 +11,7 @@ namespace {
 // the other records after the piece are cut off, which no test here reads.
 void FirstPiece(const fs::path& datafile, const std::string& piece,
                 const std::string& article = "") {
-  const std::string shipped = ReadAll(datafile);
+  const std::string shipped = read_file(datafile);
   std::string file = shipped.substr(0, static_cast<size_t>(QMR7.TextOff[3]) + 1) + piece;
   if (!article.empty()) {
     file.resize(static_cast<size_t>(QMR7.TextOff[0]) + 1, '~');
@@ -77,13 +76,9 @@ TEST_F(Terminal, AStormOfResizesWhilePagingEndsInACorrectRedraw) {
 }
 
 TEST_F(Terminal, AStormOfResizesWhileAPieceStreams) {
-  std::string piece;
-  const std::string line =
-      "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " + std::string(20, '\xB1') + "\r\n";
   // Long enough to be still streaming when the storm is over: the reader
   // streams a few megabytes a second.
-  while (piece.size() < (64u << 20)) piece += line;
-  FirstPiece(Issue() / "QMR7.DAT", piece);
+  EndlessPiece(Issue() / "QMR7.DAT", 64u << 20);
   Open(80, 50);
   ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   const int pid = WaitForPid("QMR1.DAT");
@@ -343,24 +338,10 @@ TEST_F(Terminal, ARandomDataFileSpeaksOnlyThroughTheScreen) {
 
 TEST_F(Terminal, AnEndlessPieceStreamsInLittleMemoryAndAKeyStopsIt) {
   // 100 MB of art without an end marker.
-  {
-    const std::string shipped = ReadAll(Issue() / "QMR7.DAT");
-    std::ofstream out(Issue() / "QMR7.DAT", std::ios::binary);
-    out.write(shipped.data(), QMR7.TextOff[3] + 1);
-    const std::string line = "\x1b[1;33mQuillmoor\x1b[0;44m streams \x1b[31mon\x1b[0m " +
-                             std::string(20, '\xB1') + "\r\n";
-    std::string block;
-    while (block.size() < (1 << 20)) block += line;
-    for (int i = 0; i < 100; ++i)
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-  }
+  EndlessPiece(Issue() / "QMR7.DAT", 100u << 20);
   Open();
-  Start("QMR1.DAT");
-  ASSERT_TRUE(WaitFor("Information"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstPiece("streams on"));
   const int pid = WaitForPid("QMR1.DAT");
-  Key("Right");
-  Key("Enter");
-  ASSERT_TRUE(WaitFor("streams on"));
   const long early = StatusKb(pid, "VmRSS");
   Until([] { return false; }, 2000);
   const long rss = StatusKb(pid, "VmRSS"), peak = StatusKb(pid, "VmHWM");

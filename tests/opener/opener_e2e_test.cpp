@@ -6,18 +6,16 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <thread>
 
-#include "tests/support/tmux_session.h"
+#include "tests/support/opener.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFarewell = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
-const std::string kLauncherRow = "Art & Stories \u25A0 by Ordinal [QM]";
+using qmtest::kLauncherRow;
 
 class OpenerInTmux : public qmtest::TmuxTest {
  protected:
@@ -30,16 +28,7 @@ class OpenerInTmux : public qmtest::TmuxTest {
     key("Escape");
     ASSERT_TRUE(wait_for(kLauncherRow, false));
     key("x");
-    EXPECT_EQ(0, exit_code());
-    // The shell notes the exit at once; the pane may take a moment more to
-    // show the last bytes the opener wrote.
-    ASSERT_TRUE(wait_for(kFarewell));
-    EXPECT_EQ(kFarewell, row(1));
-    std::istringstream in(screen());
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line))
-      EXPECT_EQ(std::string::npos, line.find_first_not_of(' ')) << line;
+    qmtest::expect_farewell_alone(*this);
   }
   // A directory holding the opener's neighbours that a test names.
   fs::path issue_copy(std::initializer_list<const char*> files) {

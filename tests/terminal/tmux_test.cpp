@@ -6,9 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/tmux_session.h"
@@ -107,10 +105,9 @@ TEST_F(Tmux, MouseClickPointerAndWheel) {
   // The pointer is the cell under it with its colours inverted: black on
   // light grey where the screen is blank.
   bytes("\x1b[<35;30;7M");
-  for (int i = 0; i < 100 && row(7, true).find("48;2;170;170;170") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  EXPECT_NE(row(7, true).find("48;2;170;170;170"), std::string::npos) << screen(true);
+  EXPECT_TRUE(wait_until([&] { return row(7, true).find("48;2;170;170;170") != std::string::npos; },
+                         "showed the pointer at 30,7"))
+      << screen(true);
   bytes("\x1b[<64;30;7M");
   EXPECT_TRUE(wait_for("#7 key 0 72"));
   bytes("\x1b[<65;30;7M");
@@ -144,9 +141,7 @@ TEST_F(Tmux, TerminalRestoredOnEveryWayOut) {
       std::system(("kill -" + std::string(c.signal) + " " + std::to_string(pid)).c_str());
     }
     // What is typed while the demo still runs would be the demo's input.
-    for (int i = 0; i < 400 && ::kill(pid, 0) == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_NE(::kill(pid, 0), 0) << c.name << ": the demo did not end";
+    ASSERT_TRUE(wait_until([&] { return ::kill(pid, 0) != 0; }, "saw the demo end")) << c.name;
     type("stty -g > " + shell_quote((dir() / after).string()) + "; echo plain-" + c.name);
     ASSERT_TRUE(wait_for_file(dir() / after)) << c.name;
     EXPECT_EQ(file(before), file(after)) << c.name;

@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, launch, Visit, sleep, SOURCE, WEB, LAUNCHER_ROW } from './harness.mjs';
+import { serve, launch, Visit, SOURCE, WEB, LAUNCHER_ROW } from './harness.mjs';
 
 
 let server, browser;

@@ -72,10 +72,20 @@ export function shotPath(name) {
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-// A page of the issue with readers of its screen.
+// Polls a check made outside the page until it holds; false after `ms`.
+export async function until(check, ms = 10000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await check()) return true;
+    await sleep(25);
+  }
+  return false;
+}
+
 // The launcher's first row, there once the sound question is answered.
 export const LAUNCHER_ROW = 'Art & Stories \u25A0 by Ordinal [QM]';
 
+// A page of the issue with readers of its screen.
 export class Visit {
   constructor(page) {
     this.page = page;
@@ -123,22 +133,13 @@ export class Visit {
     return out;
   }
 
-  async waitFor(text, present = true, ms = 10000) {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      if ((await this.text()).includes(text) === present) return true;
-      await sleep(25);
-    }
-    return false;
+  waitFor(text, present = true, ms = 10000) {
+    return until(async () => (await this.text()).includes(text) === present, ms);
   }
 
-  async waitUntil(fn, ms = 10000, ...args) {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      if (await this.page.evaluate(fn, ...args)) return true;
-      await sleep(25);
-    }
-    return false;
+  // A check made in the page, with `args` passed to it.
+  waitUntil(fn, ms = 10000, ...args) {
+    return until(() => this.page.evaluate(fn, ...args), ms);
   }
 
   async key(name) { await this.page.keyboard.press(name); }

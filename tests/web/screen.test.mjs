@@ -5,23 +5,13 @@
 // Screenshots of the resized screens go to the build tree (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, Visit, sleep } from './harness.mjs';
+import { serve, launch, Visit, sleep, until } from './harness.mjs';
 
 const BLOCK = '\u2588';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
-
-// Polls a check made outside the page.
-async function until(check, ms = 10000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (await check()) return true;
-    await sleep(25);
-  }
-  return false;
-}
 
 // The terminal's size in cells, its element's box and the window's size.
 function geometry(v) {
