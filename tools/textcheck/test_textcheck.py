@@ -71,7 +71,7 @@ class Counts(unittest.TestCase):
     def test_relatives_of_every_kind_in_poems_only(self):
         texts = [poem("QMR10/m1i1", "My sister's coat."), poem("QMR10/m1i2", "her husband"),
                  poem("QMR10/m1i3", "our kids asleep"), poem("QMR10/m1i4", "my son, sir"),
-                 poem("QMR10/m1i5", "the children at the gate"),
+                 poem("QMR10/m1i5", "the children at the gate", "and Brother Malone"),
                  poem("QMR10/m1i6", "a sonnet for the season"),
                  story("QMR7/m4i1", "My mother said so.")]
         self.assertEqual(self.count(texts, "relatives"),

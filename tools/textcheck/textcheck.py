@@ -125,8 +125,10 @@ class Text:
         self.name, self.title, self.author, self.body, self.poem = name, title, author, body, poem
 
     def flat(self):
-        """The title and body as one line of lower-case words and stops."""
-        return normal(" ".join([self.title] + self.body))
+        """The title and body as one line of lower-case words and stops. A
+        title before a name (Brother Malone, Sister Agnes) names no relative."""
+        text = " ".join([self.title] + self.body)
+        return normal(re.sub(r"\b(Brother|Sister|Father|Mother) (?=[A-Z][a-z])", "title ", text))
 
 
 def normal(text):
