@@ -50,6 +50,12 @@ test-sanitize: deps
 clean:
 	rm -rf $(BUILD) build-asan $(WEB_BUILD)
 
+# For whoever writes: the room each text has left in its record, and the
+# editor's counts (tools/textcheck/textcheck.py --counts) with their bounds.
+.PHONY: budget
+budget:
+	@python3 tools/textcheck/textcheck.py --budget
+
 # Fuzzing: each target runs FUZZ_SECONDS (default 60) from seeds made of the
 # project's own files; the report gives executions and findings per target.
 FUZZ_SECONDS ?= 60
