@@ -1,14 +1,15 @@
 // songstats: what a module sounds like, in figures. One pass of the order
 // list is rendered through libopenmpt with the panning both editions use,
 // and the module's notes are read back from its patterns.
-//   songstats [--rate HZ] [--separation PERCENT] <song.mod>
+//   songstats [--rate HZ] [--separation PERCENT] [--kit NAME,NAME...] <song.mod>
 //
 // The sound: length, peak, offset of each side, the balance of the sides,
 // the share of the energy below 60 and below 250 Hz and the spectral
 // centroid (Hann windows of 8192 frames, half overlapped, both sides).
 // The notes: for each instrument, how many it plays, on how many pitches and
-// in how many distinct bars; the instruments that keep to one pitch are taken
-// for the drum kit, whose distinct bars and patterns are counted together.
+// in how many distinct bars; the drum kit (the instruments named with --kit,
+// else those that keep to one pitch) has its distinct bars and patterns
+// counted together.
 #include <fftw3.h>
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void print_sound(const Sound& s, int rate) {
 // One note as the patterns hold it: row in the bar, pitch, effect.
 using Event = std::tuple<int, int, int, int>;
 
-void print_notes(openmpt::module& mod) {
+void print_notes(openmpt::module& mod, const std::set<std::string>& kit_names) {
   const int channels = mod.get_num_channels();
   const std::vector<std::string> names = mod.get_sample_names();
   struct Part {
@@ -163,8 +164,9 @@ void print_notes(openmpt::module& mod) {
         bars.insert(it->second);
         ++with_notes;
       }
-    if (part.pitches.size() == 1) kit.insert(sample);
     const std::string name = sample - 1 < static_cast<int>(names.size()) ? names[sample - 1] : "?";
+    if (kit_names.empty() ? part.pitches.size() == 1 : kit_names.count(name) > 0)
+      kit.insert(sample);
     std::printf("%-10s %6d %8zu %8zu %6d %14.1f\n", name.c_str(), part.notes, part.pitches.size(),
                 bars.size(), with_notes, static_cast<double>(part.notes) / part.patterns.size());
   }
@@ -179,7 +181,7 @@ void print_notes(openmpt::module& mod) {
   for (auto& b : played_bars) kit_bars.insert(kit_only(b));
   for (auto& p : played_patterns) kit_patterns.insert(kit_only(p));
   std::printf(
-      "drum kit (%zu instruments of one pitch): %zu distinct bars of %zu, %zu distinct "
+      "drum kit (%zu instruments): %zu distinct bars of %zu, %zu distinct "
       "patterns of %zu\n",
       kit.size(), kit_bars.size(), played_bars.size(), kit_patterns.size(), played_patterns.size());
 }
@@ -189,17 +191,23 @@ void print_notes(openmpt::module& mod) {
 int main(int argc, char** argv) {
   int rate = 48000, separation = 50;
   const char* path = nullptr;
+  std::set<std::string> kit;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rate") && i + 1 < argc) {
       rate = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--separation") && i + 1 < argc) {
       separation = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--kit") && i + 1 < argc) {
+      std::istringstream names(argv[++i]);
+      for (std::string name; std::getline(names, name, ',');) kit.insert(name);
     } else {
       path = argv[i];
     }
   }
   if (!path || rate < 8000 || rate > 192000 || separation < 0 || separation > 200) {
-    std::fprintf(stderr, "usage: songstats [--rate HZ] [--separation PERCENT] <song.mod>\n");
+    std::fprintf(
+        stderr,
+        "usage: songstats [--rate HZ] [--separation PERCENT] [--kit NAME,...] <song.mod>\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -216,7 +224,7 @@ int main(int argc, char** argv) {
     std::printf("%s: stereo separation %d%%, amiga resampler %s\n", path, separation,
                 mod.ctl_get_boolean("render.resampler.emulate_amiga") ? "on" : "off");
     print_sound(render(mod, rate), rate);
-    print_notes(mod);
+    print_notes(mod, kit);
   } catch (const openmpt::exception& e) {
     std::fprintf(stderr, "songstats: %s: %s\n", path, e.what());
     return 1;
