@@ -4,8 +4,9 @@
 //   songstats [--rate HZ] [--separation PERCENT] [--kit NAME,NAME...] <song.mod>
 //
 // The sound: length, peak, offset of each side, the balance of the sides,
-// the share of the energy below 60 and below 250 Hz and the spectral
-// centroid (Hann windows of 8192 frames, half overlapped, both sides).
+// the share of the energy below 60 and below 250 Hz and over 4 kHz, and the
+// spectral centroid (Hann windows of 8192 frames, half overlapped, both
+// sides); then the same for each channel played alone.
 // The notes: for each instrument, how many it plays, on how many pitches and
 // in how many distinct bars; the drum kit (the instruments named with --kit,
 // else those that keep to one pitch) has its distinct bars and patterns
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 #include <map>
 #include <set>
 #include <sstream>
@@ -35,16 +37,25 @@ double db(double power_ratio) { return 10 * std::log10(std::max(power_ratio, 1e-
 
 struct Sound {
   std::vector<float> left, right;
+  std::vector<double> energy_by_order, frames_by_order;
 };
 
 Sound render(openmpt::module& mod, int rate) {
   Sound s;
-  std::vector<float> l(4096), r(4096);
+  std::vector<float> l(256), r(256);
   for (;;) {
+    const auto order = static_cast<std::size_t>(std::max(0, mod.get_current_order()));
     const std::size_t n = mod.read(rate, l.size(), l.data(), r.data());
     if (n == 0) break;
     s.left.insert(s.left.end(), l.begin(), l.begin() + n);
     s.right.insert(s.right.end(), r.begin(), r.begin() + n);
+    if (order >= s.energy_by_order.size()) {
+      s.energy_by_order.resize(order + 1);
+      s.frames_by_order.resize(order + 1);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      s.energy_by_order[order] += (static_cast<double>(l[i]) * l[i] + r[i] * r[i]) / 2;
+    s.frames_by_order[order] += n;
   }
   return s;
 }
@@ -71,9 +82,48 @@ std::vector<double> spectrum(const Sound& s) {
   return power;
 }
 
+// The spectrum's shares: what lies under 60 and under 250 Hz, above 4 kHz,
+// and its centroid.
+struct Bands {
+  double under60 = 0, under250 = 0, over4k = 0, centroid = 0;
+};
+
+Bands bands_of(const Sound& s, int rate) {
+  const std::vector<double> power = spectrum(s);
+  const double hz = static_cast<double>(rate) / kWindow;
+  double total = 0, moment = 0;
+  Bands b;
+  for (std::size_t k = 1; k < power.size(); ++k) {
+    const double f = k * hz;
+    total += power[k];
+    moment += f * power[k];
+    if (f >= 20 && f < 60) b.under60 += power[k];
+    if (f < 250) b.under250 += power[k];
+    if (f >= 4000) b.over4k += power[k];
+  }
+  if (total > 0) {
+    b.under60 *= 100 / total;
+    b.under250 *= 100 / total;
+    b.over4k *= 100 / total;
+    b.centroid = moment / total;
+  }
+  return b;
+}
+
+// Mean power of each side.
+std::pair<double, double> loudness_of(const Sound& s) {
+  double energy[2] = {0, 0};
+  for (std::size_t i = 0; i < s.left.size(); ++i) {
+    energy[0] += static_cast<double>(s.left[i]) * s.left[i];
+    energy[1] += static_cast<double>(s.right[i]) * s.right[i];
+  }
+  const double n = std::max<double>(1, s.left.size());
+  return {energy[0] / n, energy[1] / n};
+}
+
 void print_sound(const Sound& s, int rate) {
   const std::size_t n = s.left.size();
-  double peak = 0, sum[2] = {0, 0}, energy[2] = {0, 0};
+  double peak = 0, sum[2] = {0, 0};
   std::size_t clipped = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const float v[2] = {s.left[i], s.right[i]};
@@ -81,28 +131,45 @@ void print_sound(const Sound& s, int rate) {
       peak = std::max(peak, static_cast<double>(std::abs(v[c])));
       clipped += std::abs(v[c]) >= 1.0f;
       sum[c] += v[c];
-      energy[c] += static_cast<double>(v[c]) * v[c];
     }
   }
+  const auto [left, right] = loudness_of(s);
   std::printf("length %.1f s at %d Hz\n", static_cast<double>(n) / rate, rate);
   std::printf("peak %.2f dBFS, %zu samples at or past full scale\n", db(peak * peak), clipped);
   std::printf("offset: left %.1f dBFS, right %.1f dBFS\n", db(std::pow(sum[0] / n, 2)),
               db(std::pow(sum[1] / n, 2)));
-  std::printf("loudness: left %.2f dBFS, right %.2f dBFS, left - right %+.2f dB\n",
-              db(energy[0] / n), db(energy[1] / n), db(energy[0] / energy[1]));
+  std::printf("loudness: left %.2f dBFS, right %.2f dBFS, left - right %+.2f dB\n", db(left),
+              db(right), db(left / right));
+  std::printf("loudness by place in the order list (dBFS):");
+  for (std::size_t o = 0; o < s.energy_by_order.size(); ++o)
+    std::printf(" %.1f", db(s.energy_by_order[o] / std::max(1.0, s.frames_by_order[o])));
+  std::printf("\n");
+  const Bands b = bands_of(s, rate);
+  std::printf(
+      "energy: %.1f%% under 250 Hz, %.1f%% at 20-60 Hz, %.1f%% over 4 kHz; centroid %.0f Hz\n",
+      b.under250, b.under60, b.over4k, b.centroid);
+}
 
-  const std::vector<double> power = spectrum(s);
-  const double hz = static_cast<double>(rate) / kWindow;
-  double total = 0, under60 = 0, under250 = 0, moment = 0;
-  for (std::size_t k = 1; k < power.size(); ++k) {
-    const double f = k * hz;
-    total += power[k];
-    moment += f * power[k];
-    if (f >= 20 && f < 60) under60 += power[k];
-    if (f < 250) under250 += power[k];
+// Each channel alone: how loud, on which side, how low.
+void print_lanes(const std::vector<char>& raw, int rate, int separation) {
+  std::ostringstream quiet;
+  openmpt::module_ext probe(raw, quiet);
+  const int channels = probe.get_num_channels();
+  for (int solo = 0; solo < channels; ++solo) {
+    openmpt::module_ext mod(raw, quiet);
+    mod.set_repeat_count(0);
+    mod.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, separation);
+    auto* interactive =
+        static_cast<openmpt::ext::interactive*>(mod.get_interface(openmpt::ext::interactive_id));
+    for (int c = 0; c < channels; ++c) interactive->set_channel_mute_status(c, c != solo);
+    const Sound s = render(mod, rate);
+    const auto [left, right] = loudness_of(s);
+    const Bands b = bands_of(s, rate);
+    std::printf(
+        "lane %d alone: %.2f dBFS, left - right %+.2f dB, %.1f%% under 250 Hz, %.1f%% "
+        "over 4 kHz, centroid %.0f Hz\n",
+        solo + 1, db((left + right) / 2), db(left / right), b.under250, b.over4k, b.centroid);
   }
-  std::printf("energy: %.1f%% under 250 Hz, %.1f%% at 20-60 Hz; centroid %.0f Hz\n",
-              100 * under250 / total, 100 * under60 / total, moment / total);
 }
 
 // One note as the patterns hold it: row in the bar, pitch, effect.
@@ -224,6 +291,7 @@ int main(int argc, char** argv) {
     std::printf("%s: stereo separation %d%%, amiga resampler %s\n", path, separation,
                 mod.ctl_get_boolean("render.resampler.emulate_amiga") ? "on" : "off");
     print_sound(render(mod, rate), rate);
+    print_lanes(raw, rate, separation);
     print_notes(mod, kit);
   } catch (const openmpt::exception& e) {
     std::fprintf(stderr, "songstats: %s: %s\n", path, e.what());
