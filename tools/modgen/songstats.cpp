@@ -164,6 +164,10 @@ void print_lanes(const std::vector<char>& raw, int rate, int separation) {
     for (int c = 0; c < channels; ++c) interactive->set_channel_mute_status(c, c != solo);
     const Sound s = render(mod, rate);
     const auto [left, right] = loudness_of(s);
+    if (left + right == 0) {
+      std::printf("lane %d alone: silent\n", solo + 1);
+      continue;
+    }
     const Bands b = bands_of(s, rate);
     std::printf(
         "lane %d alone: %.2f dBFS, left - right %+.2f dB, %.1f%% under 250 Hz, %.1f%% "
