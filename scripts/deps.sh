@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev googletest
-  libopenmpt-dev libsdl2-dev
+  libopenmpt-dev libsdl2-dev libfftw3-dev
   libchafa-dev libgif-dev
   tmux ansilove python3 procps
   clang libclang-rt-14-dev

@@ -2,6 +2,7 @@
 // way the opener plays it, through libopenmpt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -50,38 +51,67 @@ TEST(Song, EverySampleIsCentred) {
   }
 }
 
-// Rendered, neither channel carries an offset, over the song or over any
-// second of it (the lead's entry once stepped the right channel down).
-TEST(Song, TheMixCarriesNoOffset) {
+// One pass of the song, both sides, as libopenmpt renders it.
+struct Mix {
+  static constexpr int kRate = 44100;
+  std::vector<float> side[2];
+};
+
+Mix render_song() {
   const std::vector<uint8_t> bytes = modgen::write_mod(song());
   openmpt::module player(bytes);
   player.set_repeat_count(0);
-  constexpr int kRate = 44100;
-  std::vector<float> left(kRate), right(kRate);
-  double sum[2] = {0, 0}, worst[2] = {0, 0};
-  std::size_t frames = 0;
+  Mix mix;
+  std::vector<float> left(Mix::kRate), right(Mix::kRate);
   for (;;) {
-    const std::size_t n = player.read(kRate, left.size(), left.data(), right.data());
+    const std::size_t n = player.read(Mix::kRate, left.size(), left.data(), right.data());
     if (n == 0) break;
-    double window[2] = {0, 0};
-    for (std::size_t i = 0; i < n; ++i) {
-      window[0] += left[i];
-      window[1] += right[i];
-    }
-    for (int c = 0; c < 2; ++c) {
-      sum[c] += window[c];
-      if (n == left.size()) worst[c] = std::max(worst[c], std::abs(window[c] / n));
-    }
-    frames += n;
+    mix.side[0].insert(mix.side[0].end(), left.begin(), left.begin() + n);
+    mix.side[1].insert(mix.side[1].end(), right.begin(), right.begin() + n);
   }
-  ASSERT_GT(frames, static_cast<std::size_t>(kRate) * 10);
+  return mix;
+}
+
+// Rendered, neither channel carries an offset, over the song or over any
+// second of it (the lead's entry once stepped the right channel down).
+TEST(Song, TheMixCarriesNoOffset) {
+  const Mix mix = render_song();
+  const std::size_t frames = mix.side[0].size();
+  ASSERT_GT(frames, static_cast<std::size_t>(Mix::kRate) * 10);
+  double sum[2] = {0, 0}, worst[2] = {0, 0};
+  for (int c = 0; c < 2; ++c) {
+    for (std::size_t at = 0; at < frames; at += Mix::kRate) {
+      const std::size_t n = std::min<std::size_t>(Mix::kRate, frames - at);
+      double window = 0;
+      for (std::size_t i = at; i < at + n; ++i) window += mix.side[c][i];
+      sum[c] += window;
+      if (n == Mix::kRate) worst[c] = std::max(worst[c], std::abs(window / n));
+    }
+  }
   std::printf("DC over %.1f s: left %+.5f right %+.5f; worst second: left %.5f right %.5f\n",
-              static_cast<double>(frames) / kRate, sum[0] / frames, sum[1] / frames, worst[0],
+              static_cast<double>(frames) / Mix::kRate, sum[0] / frames, sum[1] / frames, worst[0],
               worst[1]);
   for (int c = 0; c < 2; ++c) {
     EXPECT_LT(std::abs(sum[c] / frames), 0.005) << "channel " << c;
     EXPECT_LT(worst[c], 0.02) << "channel " << c;
   }
+}
+
+// The mix stays under full scale, and the two sides are about as loud: the
+// module pans its channels hard left and right, so a score that put the bass
+// and the drums on one side would tip the whole song over to it.
+TEST(Song, TheMixNeverClipsAndLeansToNeitherSide) {
+  const Mix mix = render_song();
+  double peak = 0, energy[2] = {0, 0};
+  for (int c = 0; c < 2; ++c)
+    for (const float v : mix.side[c]) {
+      peak = std::max(peak, static_cast<double>(std::abs(v)));
+      energy[c] += static_cast<double>(v) * v;
+    }
+  const double lean = 10 * std::log10(energy[0] / energy[1]);
+  std::printf("peak %.3f of full scale; left - right %+.2f dB\n", peak, lean);
+  EXPECT_LT(peak, 0.95);
+  EXPECT_LT(std::abs(lean), 1.5);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //   title <text>                 speed <ticks a row>      tempo <beats a minute>
 //   instrument <name>            then lines of recipe settings, and
 //     <setting> <value>...         layer <wave> [<setting> <value>]...
-//   kit <name> <instrument> <note>   a drum name a lane may use as a token
+//   kit <name> <instrument> <note>   a token for that instrument at that note
+//                                (a drum, or a chord sample)
 //   define <name> <token>...     a phrase, used as $name or $name*<times>
 //   pattern <name>               then lane lines "1: <token>..." to "4: ..."
 //   order <pattern>...           appended to the order list
