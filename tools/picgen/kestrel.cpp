@@ -157,12 +157,12 @@ Canvas draw_kestrel_moonrise(int w, int h) {
   struct Bar {
     float y, thick, x0, x1;
   };
-  for (const Bar& bar :
-       {Bar{300, 5, 150, 470}, Bar{318, 3.5f, 250, 640}, Bar{286, 2.5f, 330, 560}}) {
+  for (const Bar& bar : {Bar{300, 4, 230, 480}, Bar{316, 3, 300, 560}, Bar{287, 2, 330, 500}}) {
     for (int y = static_cast<int>(bar.y - bar.thick * 2); y <= bar.y + bar.thick * 2; ++y) {
       for (int x = static_cast<int>(bar.x0); x < bar.x1 && x < w; ++x) {
         const float ends = smooth(bar.x0, bar.x0 + 60, x) * (1 - smooth(bar.x1 - 60, bar.x1, x));
-        const float half = bar.thick * ends * (0.5f + fbm(x / 40.f, bar.y, 3, 143u));
+        const float half =
+            bar.thick * ends * smooth(0.3f, 0.7f, fbm(x / 14.f, bar.y, 4, 143u)) * 1.6f;
         const float off = (fbm(x / 70.f, bar.y + 7, 2, 144u) - 0.5f) * 6;
         const float cover = 1 - std::fabs(y - bar.y - off) / std::max(half, 0.01f);
         if (cover <= bayer4(x, y) * 0.6f) continue;
@@ -178,13 +178,17 @@ Canvas draw_kestrel_moonrise(int w, int h) {
   const std::vector<float> far = midpoint_ridge(w, 0.5f, 144);
   const std::vector<float> near = midpoint_ridge(w, 0.45f, 145);
   std::vector<int> near_top(static_cast<size_t>(w));
-  const Ramp far_moor({0x0e0c20, 0x16132a, 0x201a34});
-  const Ramp heather({0x050408, 0x0a0710, 0x110b17, 0x1a1020, 0x26182a});
+  const Ramp far_moor({0x0a0918, 0x0e0c20, 0x16132a, 0x201a34});
+  const Ramp heather({0x040306, 0x08060c, 0x0d0912, 0x140d1a, 0x1c1222});
   for (int x = 0; x < w; ++x) {
     const int far_y = static_cast<int>(340 - 18 * far[x] - 10 * smooth(200, 640, x));
     for (int y = far_y; y < h; ++y) {
       const float rim = std::exp(-(y - far_y) / 2.f) * std::exp(-std::fabs(x * shape - mx) / 140.f);
-      c.at(x, y) = far_moor.at(0.4f + 0.6f * fbm(x / 12.f, y / 4.f, 3, 146u) * 0.8f, x, y) +
+      // Folds of the far moor, each fold's top a little lighter.
+      const float fold = std::fmod((y - far_y) / 9.f + fbm(x / 40.f, 0, 3, 151u) * 2.f, 1.f);
+      c.at(x, y) = far_moor.at(0.2f + 0.5f * fbm(x / 12.f, y / 4.f, 3, 146u) + 0.3f * (1 - fold) -
+                                   (y - far_y) / 120.f,
+                               x, y) +
                    hex(0x7a5040) * (rim * 0.9f);
     }
     const float rise = 372 + 40 * near[x] - 30 * smooth(380, 640, x);

@@ -66,7 +66,7 @@ void moth(Canvas& c, float shape, float x, float y, float size, float angle, flo
 // A moth in flight near the lamp: wings caught at the top and bottom of the beat, as a blur.
 void flying(Canvas& c, float shape, float x, float y, float size, float angle, const Markings& m,
             float light) {
-  moth(c, shape, x, y, size, angle, 0.5f, m, light * 0.7f, 0.35f);
+  moth(c, shape, x, y, size, angle, 0.5f, m, light * 0.6f, 0.22f);
   moth(c, shape, x, y, size, angle, 0.95f, m, light, 0.9f);
 }
 
@@ -245,7 +245,7 @@ Canvas draw_moths_at_the_lamp(int w, int h) {
       {242, 60, 9, 1.2f, &ermine},
   };
   for (const Flight& f : flights) {
-    const float lit = 0.55f + 0.6f * std::exp(-std::hypot(f.x - lx, f.y - ly) / 70.f);
+    const float lit = 0.3f + 0.85f * std::exp(-std::hypot(f.x - lx, f.y - ly) / 60.f);
     flying(c, shape, f.x, f.y, f.size, f.angle, *f.m, lit);
   }
   // And a few far off, small, still with their wings.

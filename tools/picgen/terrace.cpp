@@ -431,12 +431,14 @@ Canvas draw_terrace_at_three(int w, int h) {
     }
     return std::min(sum, 1.f);
   };
-  for (int i = 0; i < 5200; ++i) {
+  for (int i = 0; i < 4200; ++i) {
     const float x = rng.range(-40, w), y = rng.range(-20, h);
     const float near = std::pow(rng.uniform(), 2.f);
     const float len = 6 + 26 * near;
     const float lit = lit_at(x, y);
-    const float alpha = (0.18f + 0.5f * near) * lit + 0.05f;
+    // Out of the lamps' reach only the nearest drops show, faintly.
+    if (lit < 0.25f && near < 0.3f) continue;
+    const float alpha = (0.18f + 0.5f * near) * lit + 0.1f;
     const Rgb col = mix(hex(0x8a7a80), hex(0xffd8a0), lit);
     for (int k = 0; k < static_cast<int>(len); ++k) {
       c.blend(static_cast<int>(x + k * 0.28f), static_cast<int>(y + k), col, alpha);
