@@ -1,22 +1,6 @@
 #include "tools/picgen/pictures.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace picgen {
-
-void moonlit_sky(Canvas& c, const Gradient& sky, float span, float mx, float my, float mr,
-                 Rgb light, float strength, float falloff) {
-  const float shape = pixel_shape(c.width(), c.height());
-  for (int y = 0; y < c.height(); ++y) {
-    for (int x = 0; x < c.width(); ++x) {
-      float d = std::hypot(x * shape - mx, y - my);
-      Rgb col = sky.at(y / span);
-      col = col + light * (strength * std::exp(-std::max(0.f, d - mr) / falloff));
-      c.at(x, y) = col;
-    }
-  }
-}
 
 const std::vector<PictureSpec>& pictures() {
   static const std::vector<PictureSpec> pictures = {

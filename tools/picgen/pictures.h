@@ -22,12 +22,6 @@ const std::vector<PictureSpec>& pictures();
 // How wide a pixel shows against its height on a 4:3 monitor: 1 in 640x480, 5/6 in 320x200.
 inline float pixel_shape(int width, int height) { return (4.f * height) / (3.f * width); }
 
-// Fills the canvas with a night sky, `sky` running from its top to row `span`, lit by `light`
-// around a moon at (mx, my), radius mr in display units: `strength` at its rim, falling off by
-// e every `falloff` units.
-void moonlit_sky(Canvas& c, const Gradient& sky, float span, float mx, float my, float mr,
-                 Rgb light, float strength, float falloff);
-
 Canvas draw_terrace_at_three(int width, int height);
 Canvas draw_kestrel_moonrise(int width, int height);
 Canvas draw_dusk_lake(int width, int height);

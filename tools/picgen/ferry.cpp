@@ -1,4 +1,4 @@
-// The night pictures: a copper moon over the hills, a ferry crossing a dithered sea.
+// The night ferry: a lit ship crossing a moonlit sea, dithered in a few blues, past a harbour town.
 #include "tools/picgen/pictures.h"
 
 namespace picgen {
@@ -17,103 +17,6 @@ void star(Canvas& c, int x, int y, float bright, Rgb col, bool flare) {
 }
 
 }  // namespace
-
-Canvas draw_copper_moon(int w, int h) {
-  Canvas c(w, h);
-  const float shape = pixel_shape(w, h);
-  const float mx = 214, my = 64, mr = 32;  // display units
-  moonlit_sky(c, Gradient({{0.f, hex(0x02030c)}, {0.6f, hex(0x0a1430)}, {1.f, hex(0x2a2440)}}), 175,
-              mx, my, mr, hex(0xc06428), 0.5f, 22);
-  Rng rng(17);
-  for (int i = 0; i < 380; ++i) {
-    float sx = rng.range(0, w), sy = rng.range(0, 170), b = std::pow(rng.uniform(), 2.5f);
-    if (std::hypot(sx * shape - mx, sy - my) < mr + 16) continue;
-    Rgb col = mix(hex(0xc8d4ff), hex(0xffe8c8), rng.uniform());
-    star(c, static_cast<int>(sx), static_cast<int>(sy), 0.25f + 0.75f * b, col, b > 0.85f);
-  }
-  // The moon: a lit sphere in copper, its seas and craters from noise.
-  struct Crater {
-    float x, y, r;
-  };
-  std::vector<Crater> craters;
-  for (int i = 0; i < 26; ++i) {
-    float a = rng.range(0, 6.283f), d = std::sqrt(rng.uniform()) * mr * 0.85f;
-    craters.push_back({mx + std::cos(a) * d, my + std::sin(a) * d, rng.range(1.2f, 5.f)});
-  }
-  for (int y = static_cast<int>(my - mr - 1); y <= my + mr + 1; ++y) {
-    for (int x = static_cast<int>((mx - mr - 1) / shape); x <= (mx + mr + 1) / shape; ++x) {
-      Rgb sum;
-      float cover = 0;
-      for (int s = 0; s < 4; ++s) {
-        float px = (x + 0.25f + 0.5f * (s & 1)) * shape, py = y + 0.25f + 0.5f * (s >> 1);
-        float u = (px - mx) / mr, v = (py - my) / mr;
-        float r2 = u * u + v * v;
-        if (r2 >= 1) continue;
-        float n = std::sqrt(1 - r2);
-        float maria = smooth(0.45f, 0.7f, fbm(u * 2.2f + 3, v * 2.2f + 1, 5, 171u));
-        Rgb col = mix(hex(0xe89a58), hex(0x8a4a2a), maria * 0.8f);
-        col = col * (0.85f + 0.3f * fbm(u * 9, v * 9, 3, 172u));
-        for (const Crater& cr : craters) {
-          float d = std::hypot(px - cr.x, py - cr.y) / cr.r;
-          if (d < 1) col = col * (0.78f + 0.22f * d);  // the floor
-          if (d > 0.75f && d < 1.15f) col = col * (1 + 0.25f * (px < cr.x ? 1 : -0.5f));  // rims
-        }
-        // Lit from the upper right, with the limb darkening of a sphere.
-        float light = clamp01(0.35f + 0.65f * (n * 0.7f + u * 0.25f - v * 0.2f));
-        sum = sum + col * light;
-        cover += 1;
-      }
-      if (cover > 0) c.blend(x, y, sum * (1 / cover), cover / 4);
-    }
-  }
-  // Thin cloud drifting across the moon's lower half.
-  for (int y = 60; y < 110; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float px = x * shape;
-      float v = fbm(px / 60.f, y / 4.f, 4, 173u) * smooth(60, 78, y) * (1 - smooth(96, 110, y));
-      float cloud = smooth(0.42f, 0.62f, v);
-      float near = std::exp(-std::max(0.f, std::hypot(px - mx, y - my) - mr * 0.6f) / 30.f);
-      c.blend(x, y, mix(hex(0x181828), hex(0xd08048), near * 0.8f), cloud * 0.85f);
-    }
-  }
-  // The hills, pines and a cottage with one lit window.
-  std::vector<float> ridge = midpoint_ridge(w, 0.5f, 174);
-  std::vector<float> near_ridge = midpoint_ridge(w, 0.45f, 175);
-  for (int x = 0; x < w; ++x) {
-    float far_top = 150 + 22 * ridge[x];
-    float near_top = 170 + 20 * near_ridge[x];
-    for (int y = static_cast<int>(far_top); y < h; ++y) {
-      c.at(x, y) = y >= near_top
-                       ? hex(0x030306)
-                       : mix(hex(0x0c0c18), hex(0x1c1420), std::exp(-(y - far_top) / 3.f));
-    }
-  }
-  for (int i = 0; i < 26; ++i) {
-    float px = rng.range(0, w * shape);
-    int x = std::clamp(static_cast<int>(px / shape), 0, w - 1);
-    float base = 170 + 20 * near_ridge[x] + 2, height = rng.range(10, 28);
-    for (int y = static_cast<int>(base - height); y <= base && y < h; ++y) {
-      float t = (y - (base - height)) / height;
-      float half = (0.05f + 0.28f * t) * height * (0.65f + 0.35f * std::fmod(t * 4, 1.f));
-      for (int qx = static_cast<int>((px - half) / shape); qx <= (px + half) / shape; ++qx) {
-        c.blend(qx, y, hex(0x020204), 1);
-      }
-    }
-  }
-  {
-    int hx = static_cast<int>(60 / shape), hy = static_cast<int>(170 + 20 * near_ridge[hx]);
-    for (int y = hy - 12; y < hy + 2; ++y) {
-      for (int x = hx - 9; x <= hx + 9; ++x) {
-        int roof = (hy - 12) + std::abs(x - hx) * 6 / 9;
-        if (y >= hy - 6 || y >= roof) c.blend(x, y, hex(0x020204), 1);
-      }
-    }
-    for (int y = hy - 4; y < hy - 1; ++y) {
-      for (int x = hx + 2; x < hx + 5; ++x) c.at(x, y) = hex(0xffb050);
-    }
-  }
-  return c;
-}
 
 Canvas draw_night_ferry(int w, int h) {
   Canvas c(w, h);
