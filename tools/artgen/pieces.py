@@ -125,36 +125,63 @@ def m2i4():
     return cells
 
 
-def candle(pix, x, base, h, flicker):
+def candle(cells, x, base, h, lean):
+    """A candle three pixels wide in its stick, the flame over it in a halo of
+    its light and wax run down the side it leans from; x is its left edge and
+    base its foot, in pixels."""
+    tip = base - h - 6
+    for dy, reach in ((0, 1), (1, 2), (2, 2), (3, 1)):  # the halo, in cells
+        for dx in range(-reach, reach + 1):
+            near = abs(dx) + abs(dy - 1.5) < 2
+            cells.put(x + 2 + dx, tip // 2 + dy, 176, 14 if near else 6)
+    pix = Pix(cells.rows)
     pix.rect(x, base - h, x + 2, base, 15)
     pix.rect(x + 2, base - h, x + 2, base, 7)
     pix.rect(x - 1, base + 1, x + 3, base + 1, 6)
-    pix.set(x + 1, base - h - 1, 8)
-    pix.set(x + 1, base - h - 2, 14)
-    pix.set(x + 1, base - h - 3, 14)
-    pix.set(x + 1 + flicker, base - h - 4, 12)
-    pix.set(x + 1, base - h - 5 + abs(flicker), 15)
-    # melted wax on the side
-    pix.set(x, base - h + 2, 7)
-    pix.set(x, base - h + 3, 7)
+    pix.rect(x - 2, base + 2, x + 4, base + 2, 6)
+    pix.set(x + 1, base - h - 1, 8)  # the wick
+    pix.sprite(x, tip, [".r." if lean > 0 else ".r.", ".y.", "yWy", "yWy", ".y."],
+               {"r": 12, "y": 14, "W": 15})
+    for dy in (3, 4, 5, 8):
+        pix.set(x if lean > 0 else x + 2, base - h + dy, 7)
+    cells.overlay(pix)
+
+
+def inked(mask, x, row):
+    """Whether either half of the cell at column x, row `row` (1-based) is inked."""
+    return mask.get(x - 1, 2 * row - 2) is not None or mask.get(x - 1, 2 * row - 1) is not None
+
+
+# Gold leaf by candlelight, from the lit edge to the far side of a stem.
+GOLD = [(219, 15, 0), (219, 14, 0), (178, 14, 6), (177, 14, 6), (219, 6, 0), (178, 6, 4),
+        (177, 6, 4), (219, 4, 0), (176, 4, 0)]
 
 
 def m2i5():
-    """Tallow Jack: QUILLMOOR in old-style serif capitals, gold and wax,
-    between two candles, like a bill for a night's reading."""
-    rows = 19
-    pix = Pix(rows)
-    face = gradient(ramp([15, 14, 14, 14, 6, 14, 12, 6, 6, 4], 27))
-    centred(pix, "QUILLMOOR", 4, face, SERIF, wide=False, sy=3, gap=0, shadow=8)
-    cells = Cells(rows).from_pix(pix)
-    glow = Pix(rows)
-    candle(glow, 1, 33, 6, 1)
-    candle(glow, 76, 33, 9, -1)
-    cells.overlay(glow)
-    for x in range(1, 81):
+    """Tallow Jack: QUILLMOOR in condensed old-style capitals, gold leaf lit by
+    the two candles that burn at either end of it, like a bill for a night's
+    reading."""
+    rows = 15
+    mask = Pix(rows)
+    top = 3
+    centred(mask, "QUILLMOOR", top, 1, SERIF, wide=False, sy=1, gap=1)
+    # Gold leaf shines like chrome: bright at the top, darker where it turns
+    # from the light, bright again under that, then down into the brown.
+    bands = {2: 0, 3: 1, 4: 2, 5: 3, 6: 1, 7: 2, 8: 3, 9: 4, 10: 5, 11: 6, 12: 2}
+
+    def tone(x, row):
+        left = x < 41  # the nearer candle lights that edge of a stem
+        toward = x - 1 if left else x + 1
+        return bands.get(row, 7) - (not inked(mask, toward, row))
+    cells = Cells(rows).shade(mask, GOLD, tone)
+    for x in range(6, 76):
         d = abs(x - 40.5)
-        cells.put(x, 17, 196, 14 if d < 12 else 6 if d < 28 else 8)
-    cells.ctext(18, "issue six ∙ poems, stories and pictures by candle-end", 6)
+        cells.put(x, 13, 196, 14 if d < 12 else 6 if d < 28 else 8)
+    candle(cells, 1, 23, 15, 1)
+    candle(cells, 76, 23, 12, -1)
+    x = cells.ctext(1, "\u2219 \u2500\u2500  a bill for the night's reading  \u2500\u2500 \u2219", 6)
+    cells.text(x + 6, 1, "a bill for the night's reading", 14)
+    cells.ctext(14, "issue six \u2219 poems, stories and pictures by candle-end", 6)
     return cells
 
 
