@@ -203,38 +203,57 @@ def m2i6():
     return cells
 
 
-# A kestrel hovering, seen from below: swept wings with dark tips, a fanned
-# tail with its black band.
-KESTREL_WING = [
-    "d...........................d",
-    "dd.........................dd",
-    ".dww.......................wwd.",
-    "..wwww........bb.......wwww..",
-    "...wwwwww....bbbb...wwwwww...",
-    "....wwwwwwwwbbbbbwwwwwwww....",
-    "......wwwwwwbbbbbwwwwww......",
-    ".........wwwwbbbwwww.........",
-    ".............bbb.............",
-    "............bbbbb............",
-    "...........kkkkkkk...........",
+# A kestrel hovering, seen from below: long pointed wings held out flat
+# with their dark tips, the pale underwing barred, the body buff and
+# streaked, and the tail fanned wide against the wind with its black band.
+KESTREL_BELOW = [
+    "................hh................",
+    "...............hmmh...............",
+    "........wwwwwwwbbbbwwwwwww........",
+    "...kdwwwwwdwwwbbbbbbwwwdwwwwwdk...",
+    "kkkdwwwwwwwwwwbbsbbbwwwwwwwwwwdkkk",
+    "..kkkkddwwwwwwbbbsbbwwwwwwddkkkk..",
+    "........kkkkkkbbsbbbkkkkkk........",
+    "...............bbsb...............",
+    "...............tttt...............",
+    "..............tTttTt..............",
+    ".............ttTttTtt.............",
+    "............tttTttTttt............",
+    "............kkkkkkkkkk............",
+    ".............wwwwwwww.............",
 ]
+
+# Open sky, from the lit top of a letter down into the blue.
+SKY = [(219, 15, 0), (178, 15, 3), (219, 11, 0), (178, 11, 3), (177, 11, 1), (219, 9, 0),
+       (178, 9, 1), (177, 9, 1), (219, 1, 0), (176, 1, 0)]
 
 
 def m2i7():
-    """Kestrel: QUILLMOOR in bold italics swept back like wings, wind lines
-    trailing off them, under a hovering bird; open-sky blues."""
-    rows = 16
+    """Kestrel: QUILLMOOR in bold italics swept back like wings, the wind
+    trailing off them, under a kestrel hovering with its tail fanned; open-sky
+    blues."""
+    rows = 17
     pix = Pix(rows)
-    pix.sprite(25, 0, KESTREL_WING, {"w": 7, "d": 8, "b": 6, "k": 8})
-    face = gradient([15, 15, 11, 11, 11, 9, 9, 11, 9, 9, 1, 1, 1, 1])
-    x, w = centred(pix, "QUILLMOOR", 13, face, ITALIC, wide=False, sy=2, gap=2, slant=4,
-                   shadow=8)
-    for y, length in ((14, 9), (19, 6), (24, 11)):  # the wind off the letters
+    pix.sprite(23, 0, KESTREL_BELOW, {"w": 7, "d": 8, "k": 8, "h": 7, "m": 8, "b": 6, "s": 4,
+                                      "t": 7, "T": 8})
+    mask = Pix(rows)
+    top = 16
+    x0, w = centred(mask, "QUILLMOOR", top, 1, ITALIC, wide=False, sy=1, gap=1, slant=4)
+    rise = {9: 0, 10: 2, 11: 3, 12: 5, 13: 6, 14: 8}
+
+    def tone(x, row):
+        return rise.get(row, 8) - (not inked(mask, x - 1, row))
+    cells = Cells(rows).from_pix(pix).shade(mask, SKY, tone)
+    r = rng(7)
+    for row, length in ((9, 10), (11, 7), (13, 12), (14, 5)):  # the wind off the letters
+        x = x0 - 1 + (14 - row) // 2
         for k in range(length):
-            if k % 3 != 2:
-                pix.set(x - 3 - k, y, 9 if k < 4 else 1)
-    cells = Cells(rows).from_pix(pix)
-    cells.ctext(15, "high over the moor, holding still against the wind", 9)
+            if r.random() < 0.85:
+                cells.put(x - k, row, 196, 11 if k < 3 else 9 if k < 7 else 1)
+    for row, x, length in ((2, 6, 12), (4, 66, 9), (6, 3, 7)):
+        for k in range(length):
+            cells.put(x + k, row, 196, 1 if k % 4 else 9)
+    cells.ctext(16, "high over the moor, holding still against the wind", 9)
     return cells
 
 
