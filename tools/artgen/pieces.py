@@ -314,29 +314,35 @@ def m3i1():
     return cells
 
 
+# Cast iron: lit along its top, dark underneath, the rust in it.
+IRON = [(219, 15, 0), (219, 7, 0), (176, 8, 7), (177, 8, 7), (178, 8, 7), (219, 8, 0),
+        (178, 8, 6), (177, 6, 0)]
+
+
 def m3i2():
-    """Ferrous: QUILLMOOR cut as stencils out of rusted plate, a plate a
-    letter, riveted at the corners."""
-    rows = 11
-    cells = Cells(rows)
-    x = 3
+    """Ferrous: QUILLMOOR in heavy stencil capitals cast in iron and bolted
+    between two girders, the rust running down out of them."""
+    rows = 12
+    mask = Pix(rows)
+    top = 2
+    x0, w = centred(mask, "QUILLMOOR", top, 1, STENCIL, wide=False, sy=1, gap=1)
     r = rng(5)
-    for letter in "QUILLMOOR":
-        glyph = STENCIL[letter]
-        w = len(glyph[0])
-        for yy in range(9):
-            for xx in range(w + 2):
-                rust = r.random() < 0.18
-                cells.put(x + xx, 1 + yy, 177 if rust else 219, 4 if rust else 6 if yy < 6 else 4,
-                          6 if rust else 0)
-        for gy, line in enumerate(glyph):
-            for gx, bit in enumerate(line):
-                if bit == "#":
-                    cells.put(x + 1 + gx, 2 + gy, " ")
-        for cx, cy in ((x, 1), (x + w + 1, 1), (x, 9), (x + w + 1, 9)):
-            cells.put(cx, cy, "o", 7, 6)
-        x += w + 3
-    cells.ctext(10, "issue six ∙ cast in iron, left out in the rain", 6)
+    rusty = {x for x in range(x0, x0 + w + 1) if r.random() < 0.2}
+
+    def tone(x, row):
+        if x in rusty and row > 5:
+            return 6 + (row > 7)
+        t = {2: 1, 3: 1, 4: 2, 5: 3, 6: 3, 7: 4, 8: 4}[row]
+        return t - (not inked(mask, x - 1, row) and row < 5)
+    cells = Cells(rows).shade(mask, IRON, tone)
+    for row, ch in ((1, 223), (9, 220)):  # the girders, riveted
+        for x in range(x0 - 1, x0 + w + 3):
+            rivet = (x - x0) % 8 == 3
+            cells.put(x, row, 254 if rivet else ch, 8 if rivet else 7)
+    for x in range(x0, x0 + w + 1):  # rust run down off the lower girder
+        if (x - x0) % 8 in (2, 3, 4) and r.random() < 0.5:
+            cells.put(x, 10, 176, 6 if r.random() < 0.6 else 4)
+    cells.ctext(11, "issue six \u2219 cast in iron, left out in the rain", 6)
     return cells
 
 
