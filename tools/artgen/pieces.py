@@ -381,21 +381,34 @@ def m3i6():
     return cells
 
 
+# Blue light, from where a ray falls on a stroke to the stroke in the dark.
+RAY = [(219, 15, 0), (178, 15, 1), (219, 9, 0), (178, 9, 1), (177, 9, 1), (219, 1, 0),
+       (177, 1, 0), (176, 1, 0)]
+
+
 def m3i4():
-    """Quiet Ray: Q6 with light falling through it in rays."""
-    rows = 12
+    """Quiet Ray: Q6 in tall narrow letters, the light falling through the
+    dark across them in rays and lighting them where it falls."""
+    rows = 17
+    mask = Pix(rows)
+    top = 1
+    centred(mask, "Q6", top, 1, NARROW, wide=False, sy=1, gap=5)
+
+    def ray(x, row):  # the rays fall from the top left
+        return (x - 2 * row) % 16 in (0, 1, 2, 3)
+
+    def tone(x, row):
+        if ray(x, row):
+            return (x - 2 * row) % 16 // 2
+        return 2 + inked(mask, x - 1, row) + (5 < row < 12)
     cells = Cells(rows)
-    for y in range(1, 12):
+    for y in range(1, 16):
         for x in range(1, 81):
-            d = (x + 2 * y) % 10
-            if 18 < x < 72 and d in (0, 1):
-                cells.put(x, y, 176 if d else 177, 9 if y < 6 else 1)
-    pix = Pix(rows)
-    centred(pix, "Q6", 1, gradient(ramp([15, 15, 9, 9, 1], 24)), NARROW, wide=False, sy=3, sx=2,
-            gap=5, shadow=8)
-    cells.overlay(pix)
-    cells.text(6, 10, "quillmoor", 9)
-    cells.text(6, 11, "issue six", 1)
+            if ray(x, y) and 12 < x - y // 2 < 70:
+                cells.put(x, y, 176, 9 if (x - 2 * y) % 16 == 1 else 1)
+    cells.shade(mask, RAY, tone)
+    cells.text(6, 14, "quillmoor", 9)
+    cells.text(6, 15, "issue six", 1)
     return cells
 
 
