@@ -35,12 +35,17 @@ ITALIC = font("QUILMOR", """
     .###.## ..###.. ## ###### ##.....## ..###.. ##...##
 """)
 
-# Halcyon's small one: a little lower-case name, four pixels tall.
-TINY = font("quilmor", """
-    ### ... # # ..... ... ...
-    #.# #.# . # ####. ### ###
-    ### #.# # # #.#.# #.# #..
-    ..# ### # # #.#.# ### #..
+# Halcyon's small one: a lower-case qm, the q's tail dipping like a dive.
+TINY = font("qm", """
+    ...... ........
+    .##### ###.###.
+    ##..## ##.##.##
+    ##..## ##.##.##
+    ##..## ##.##.##
+    .##### ##.##.##
+    ....## ........
+    ....## ........
+    .....# ........
 """)
 
 # Mothlight: round lower case with a long l and a q that drops below.

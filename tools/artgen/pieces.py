@@ -360,30 +360,38 @@ def m3i3():
     return cells
 
 
+# A kingfisher perched, from the side, facing the way it will dive: the long
+# dark bill, the orange cheek and white neck patch, the blue back and tail,
+# the orange breast, the red feet.
+KINGFISHER = [
+    "....dddd.......",
+    "...dccccd......",
+    "...dcc.cdKKKKKK",
+    "..dwoooooK.....",
+    "..ddwooo.......",
+    ".dcdoooo.......",
+    ".dcdoooo.......",
+    "dcddooo........",
+    "dcd.ooo........",
+    "dd...rr........",
+    "d....r.r.......",
+]
+
+
 def m3i6():
-    """Halcyon: the smallest, for a small slot: a kingfisher on a reed over
-    the water, the name in little letters beside it."""
-    rows = 5
+    """Halcyon: the smallest, for a small slot: a kingfisher on a branch over
+    the water, and qm beside it, the q's tail dipping into the water."""
+    rows = 8
     pix = Pix(rows)
-    bird = ["..bb....", ".bbwb...", "bbbbbbbb", ".oooob..", "..oobbb.", "...o..bb"]
-    pix.sprite(24, 1, bird, {"b": 11, "w": 15, "o": 6})
-    pix.rect(22, 7, 34, 7, 2)
-    x = 38
-    for ch in "quillmoor":
-        glyph = TINY[ch]
-        pix.sprite(x, 2, [line.replace("#", "c") for line in glyph], {"c": 11})
-        pix.sprite(x, 5, [line.replace("#", "c") for line in glyph[-1:]], {"c": 3})
-        x += len(glyph[0]) + 1
+    pix.sprite(25, 1, KINGFISHER, {"c": 11, "d": 3, "K": 8, "o": 6, "w": 15, "r": 12})
+    pix.rect(22, 12, 37, 12, 6)  # the branch it sits on, out over the water
+    pix.set(38, 11, 6)
+    pix.text(44, 5, "qm", 11, TINY, wide=False, sy=1, gap=2)
     cells = Cells(rows).from_pix(pix)
-    for cx in range(18, 64):
-        if cells.get(cx, 5) is None and cx < 36:
-            cells.put(cx, 5, "~" if cx % 3 else "-", 3 if cx % 2 else 1)
+    for x in range(20, 62):
+        if cells.get(x, 7) is None:
+            cells.put(x, 7, 247, 3)
     return cells
-
-
-# Blue light, from where a ray falls on a stroke to the stroke in the dark.
-RAY = [(219, 15, 0), (178, 15, 1), (219, 9, 0), (178, 9, 1), (177, 9, 1), (219, 1, 0),
-       (177, 1, 0), (176, 1, 0)]
 
 
 def m3i4():
