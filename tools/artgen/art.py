@@ -220,6 +220,12 @@ def halves(cell):
     return bg, bg
 
 
+def inked(mask, x, row):
+    """Whether either half of the cell at column x, row `row` (1-based) of a
+    pixel layer is inked."""
+    return mask.get(x - 1, 2 * row - 2) is not None or mask.get(x - 1, 2 * row - 1) is not None
+
+
 def main_colour(look):
     """The colour a shaded cell mostly shows: its ink for the heavier shades,
     the paper under a light one."""

@@ -6,7 +6,7 @@ its slot in the volume's data file."""
 import math
 from typing import Callable, NamedTuple
 
-from art import FONT5, FONT7, Cells, Pix, gradient, ramp, rng
+from art import FONT5, FONT7, Cells, Pix, gradient, inked, ramp, rng
 from artists import credit
 from letters import (BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF, SHADOW,
                      STARS, STENCIL, TECHNO, TINY, WIDE, cell_width, cell_word)
@@ -145,11 +145,6 @@ def candle(cells, x, base, h, lean):
     for dy in (3, 4, 5, 8):
         pix.set(x if lean > 0 else x + 2, base - h + dy, 7)
     cells.overlay(pix)
-
-
-def inked(mask, x, row):
-    """Whether either half of the cell at column x, row `row` (1-based) is inked."""
-    return mask.get(x - 1, 2 * row - 2) is not None or mask.get(x - 1, 2 * row - 1) is not None
 
 
 # Gold leaf by candlelight, from the lit edge to the far side of a stem.
@@ -392,6 +387,11 @@ def m3i6():
         if cells.get(x, 7) is None:
             cells.put(x, 7, 247, 3)
     return cells
+
+
+# Blue light, from where a ray falls on a stroke to the stroke in the dark.
+RAY = [(219, 15, 0), (178, 15, 1), (219, 9, 0), (178, 9, 1), (177, 9, 1), (219, 1, 0),
+       (177, 1, 0), (176, 1, 0)]
 
 
 def m3i4():
