@@ -4,8 +4,9 @@ half stays blank for the pop-up menu and the toolbar."""
 
 import math
 
-from art import FONT5, Cells, Pix, gradient, rng, write
+from art import FONT5, Cells, Pix, gradient, inked, rng, write
 from artists import credit
+from letters import FOXTAIL
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -474,57 +475,117 @@ def scene_works(pix):
     pix.set(35, 40, 14)
 
 
-# The weather vane's fox, running into the wind.
+# The weather vane's fox, running into the wind: a flat iron silhouette,
+# ears up, its brush streaming out behind.
 VANE = [
-    "..................dd...",
-    "..................kd...",
-    ".................kkkk..",
-    "ww..............kkkkkkd",
-    "wkk....kkkkkkkkkkkk....",
-    ".kkkkkkkkkkkkkkkkk.....",
-    "..kkkkkkkkkkkkkkk......",
-    "....kk.k......k.kk.....",
-    "....k..k......k..k.....",
+    ".k.k..........",
+    ".kkk..........",
+    "kkkkk.........",
+    "kkkkk.........",
+    "..kkk.........",
+    "..kkkkkkkkk...",
+    "..kkkkkkkkkkk.",
+    "..kkkkkkkk.kkk",
+    "..k.k...k.k.kk",
+    "..k.k...k.k...",
 ]
 
+# A fox's ears, pricked up over a letter seven pixels wide.
+EARS = ["#.....#", "##...##", "##...##", "###.###"]
 
-def scene_weather(pix):
-    """Weather: a storm coming over the barn, rain under the clouds, the
-    lightning, and the fox on the weather vane turning to meet it."""
-    r = rng(12)
-    # Clouds: a bank of grey lumps over the right of the sky.
-    for cx, cy, rad in ((48, 19, 4), (56, 17, 5), (64, 18, 6), (73, 17, 5), (79, 20, 4),
-                        (60, 22, 4), (70, 23, 4)):
-        pix.disc(cx, cy, rad, lambda x, y: 7 if y < cy - rad // 2 else 8, aspect=2)
-    for y in range(25, 43):  # rain, slanting with the wind
-        for x in range(44, 80):
-            if (x + y // 2) % 4 == 0 and r.random() < 0.5:
-                pix.set(x, y, 9 if r.random() < 0.3 else 1)
-    # The lightning: a fork from the cloud to the moor.
-    x = 66
-    for y in range(24, 41):
-        x += r.choice((-1, 0, 1))
+# Autumn fur: bright where the light catches it, down to the red-brown.
+UMBER = [(219, 15, 0), (219, 14, 0), (178, 14, 6), (177, 14, 6), (219, 6, 0), (178, 6, 4),
+         (177, 6, 4), (219, 4, 0)]
+
+
+def fox_masthead(cells, top):
+    """QUILLMOOR in Umber Fox's letters, tossed a little by the wind, a fox's
+    ears on the first O and the Q's brush tipped white."""
+    mask = Pix(ROWS)
+    heave = [0, 1, 2, 1, 0, 1, 2, 1, 0]
+    lefts, x = [], 4
+    for i, letter in enumerate("QUILLMOOR"):
+        lefts.append(x)
+        x += mask.text(x, top + heave[i], letter, 1, FOXTAIL, wide=False, sy=1) + 1
+    ears = Pix(ROWS)
+    ears.sprite(lefts[6], top + heave[6] - 4, EARS, {"#": 1})
+    ear_cells = {(x, row) for row in range(1, ROWS + 1) for x in range(1, 81)
+                 if inked(ears, x, row) and not inked(mask, x, row)}
+    tip = {(lefts[0] + 6, top + 15), (lefts[0] + 7, top + 15)}
+
+    def tone(x, row):
+        if (x - 1, 2 * row - 1) in tip:
+            return 0  # the white tip of the brush
+        if (x, row) in ear_cells:
+            return 4 + ((x - 1, row) not in ear_cells)
+        t = (2 * row - top) // 3 + 1
+        return t - (not inked(mask, x - 1, row))
+    mask.sprite(lefts[6], top + heave[6] - 4, EARS, {"#": 1})
+    cells.shade(mask, UMBER, tone)
+
+
+def menu_qmr12(path):
+    """Weather, by Umber Fox: the name blown about at the top; under it a
+    storm coming in from the east with its rain and its lightning, the sky
+    still clear in the west, and the fox on the barn's weather vane turned
+    to meet the storm."""
+    cells = Cells(ROWS)
+    # The storm cloud, soft in shade characters: dense and dark in its body,
+    # its tops caught by the last of the light, thinning underneath.
+    blobs = [(41, 14.5, 3, 1.4), (47, 13.2, 4, 2.0), (54, 12.4, 4, 2.3), (61, 13.4, 3.5, 1.8),
+             (67, 12.0, 4.5, 2.4), (75, 12.8, 4, 2.2), (80, 12.2, 3, 2.0), (50, 15.6, 6, 1.3),
+             (63, 15.8, 7, 1.4), (76, 15.4, 6, 1.5)]
+
+    def body(x, y):
+        return sum(math.exp(-((x - bx) / w) ** 2 - ((y - by) / h) ** 2) for bx, by, w, h in blobs)
+    for y in range(10, 19):
+        for x in range(36, 81):
+            v = body(x, y)
+            if v < 0.35:
+                continue
+            if body(x, y - 1) < 0.35 or body(x, y - 1.6) < 0.3:
+                cells.put(x, y, 177 if v > 0.7 else 176, 7)
+            else:
+                cells.put(x, y, 178 if v > 1.2 else 177 if v > 0.7 else 176, 8)
+    pix = Pix(ROWS)
+    stars(pix, (2, 26, 34, 34), 12, 5, colours=(8, 7, 7, 15))
+    # The lightning, zigzagging down to the moor, a fork off it.
+    for y, x in enumerate((65, 64, 63, 62, 63, 64, 63, 62, 61, 60, 61, 62, 61, 60), 28):
         pix.set(x, y, 15)
-        if y == 31:
-            for k in range(1, 5):
-                pix.set(x + k, y + k, 14)
-    ridge(pix, 40, 1.0, 12.0, 0.5, 0, 44)
-    # The barn and its vane.
-    bx = 12  # right of the title
-    for dy in range(0, 9):
-        inset = max(0, 6 - dy)
-        pix.rect(bx + 22 + inset, 35 + dy, bx + 40 - inset, 35 + dy, 4 if dy else 12)
-    pix.rect(bx + 29, 38, bx + 33, 43, 0)
-    pix.rect(bx + 30, 39, bx + 32, 43, 6)
-    pix.rect(bx + 31, 25, bx + 31, 35, 8)
-    pix.rect(bx + 27, 31, bx + 35, 31, 8)
-    pix.set(bx + 26, 31, 7)
-    pix.set(bx + 36, 31, 7)
-    pix.sprite(bx + 21, 16, VANE, {"k": 6, "w": 15, "d": 0})
-    pix.rect(bx + 20, 25, bx + 42, 25, 8)
-    pix.set(bx + 43, 25, 7)
-    pix.set(bx + 19, 24, 7)
-    pix.set(bx + 19, 26, 7)
+    for y, x in enumerate((64, 65, 66, 66, 67), 34):
+        pix.set(x, y, 14)
+    ridge(pix, 41, 1.0, 12.0, 0.5, 0, 44)
+    bx = 10  # the barn, and the vane on its roof
+    for dy in range(0, 7):
+        inset = max(0, 5 - dy)
+        pix.rect(bx + inset, 37 + dy, bx + 16 - inset, 37 + dy, 4 if dy else 12)
+    pix.rect(bx + 6, 40, bx + 10, 43, 0)
+    pix.rect(bx + 7, 41, bx + 9, 43, 6)
+    pix.rect(bx + 8, 34, bx + 8, 37, 8)
+    pix.rect(bx + 4, 35, bx + 12, 35, 8)
+    pix.sprite(bx + 2, 25, [line[::-1] for line in VANE], {"k": 6})
+    pix.rect(bx + 1, 33, bx + 17, 33, 8)
+    pix.set(bx + 18, 33, 7)
+    cells.overlay(pix)
+    r = rng(12)
+    for y in range(16, 22):  # rain, driven slanting on the wind
+        for x in range(38, 81):
+            if (x + y) % 3 == 0 and r.random() < 0.6 and cells.get(x, y) is None:
+                cells.put(x, y, "/", 9 if r.random() < 0.3 else 1)
+    cells.put(bx + 4, 18, "W", 7)
+    cells.put(bx + 14, 18, "E", 7)
+    fox_masthead(cells, 3)
+    leaves = rng(3)
+    for _ in range(10):  # leaves torn off the name and blown away east
+        x, y = leaves.randint(36, 78), leaves.randint(10, 11)
+        if cells.get(x, y) is None:
+            cells.put(x, y, leaves.choice(",'`"), leaves.choice((6, 6, 12, 14)))
+    label = Pix(ROWS)
+    title(label, 4, 20, "WEATHER", colour=7, wide=False)
+    cells.overlay(label)
+    footer(cells, "poems of the sky in all its moods", "Umber Fox", (8, 7, 15))
+    return write(path, cells, "Quillmoor Six: Weather", "Umber Fox", exact_blanks=True,
+                 check=False)
 
 
 VOLUMES = {
@@ -537,7 +598,6 @@ VOLUMES = {
                               "red", "red", scene_works, scheme=(4, 12, 14), seed=3),
     11: lambda p: poem_volume(p, "Love & Loss", "poems of love and of missing someone",
                               "Mothlight", "plum", "plum", scene_moth, seed=4),
-    12: lambda p: poem_volume(p, "Weather", "poems of the sky in all its moods", "Umber Fox",
-                              "smoke", "ice", scene_weather, scheme=(8, 7, 15), seed=5),
+    12: menu_qmr12,
     22: menu_qmr22,
 }
