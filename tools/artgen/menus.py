@@ -6,7 +6,7 @@ import math
 
 from art import FONT5, Cells, Pix, gradient, inked, rng, write
 from artists import credit
-from letters import FOXTAIL
+from letters import CONDENSED, FOXTAIL
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -392,54 +392,6 @@ def scene_city(pix):
     pix.set(30, 30, 15)
 
 
-LIGHTHOUSE = [
-    "..kkk..",
-    ".kyyyk.",
-    ".kyWyk.",
-    ".kkkkk.",
-    "..www..",
-    "..rrr..",
-    "..www..",
-    "..www..",
-    ".rrrrr.",
-    ".wwwww.",
-    ".wwwww.",
-    "wwwwwww",
-]
-
-
-def scene_sea(pix):
-    """Sea & Shore: the lighthouse on the point, its beam across the bay, a
-    boat coming in under the moon, the swell in dark bands."""
-    pix.disc(46, 27, 3.6, lambda x, y: 15 if x < 47 else 7, aspect=2)
-    # The headland and the lighthouse on it.
-    for x in range(54, 80):
-        top = 30 + max(0, (62 - x) // 2) - (1 if x % 5 == 0 else 0)
-        for y in range(top, 44):
-            pix.set(x, y, 0)
-    pix.sprite(63, 18, LIGHTHOUSE, {"k": 8, "y": 14, "W": 15, "w": 7, "r": 4})
-    # The beam: a thin fan of light thinning out towards the left.
-    for k in range(1, 40):
-        x = 62 - k
-        for y in (19 - k // 10, 20 - k // 13):
-            if (k % 2 == 0 or k < 12) and pix.get(x, y) is None:
-                pix.set(x, y, 15 if k < 8 else 7 if k < 22 else 8)
-    # The sea: the swell in bands, the moon's path on it, a boat.
-    for y in range(35, 44):
-        for x in range(0, 80):
-            if pix.get(x, y) is not None:
-                continue
-            band = (x + 3 * y + (y % 3) * 5) % 9
-            if abs(x - 46) < 2 + (y - 35) // 2 and (x + y) % 2 == 0:
-                pix.set(x, y, 15 if y < 39 else 7)
-            elif band == 0:
-                pix.set(x, y, 9)
-            elif band in (1, 2) or y > 40:
-                pix.set(x, y, 1)
-    pix.sprite(18, 31, ["....#....", "....##...", "....###..", "#########", ".#######."],
-               {"#": 0})
-
-
 def scene_works(pix):
     """Work & Bread: the mill with its two chimneys and its furnace lit, the
     terrace where the shift goes home, one kitchen window lit for them."""
@@ -588,12 +540,103 @@ def menu_qmr12(path):
                  check=False)
 
 
+def soot_masthead(cells, top):
+    """QUILLMOOR in Soot's tall narrow capitals, drawn with a burnt stick:
+    dense where each stroke starts, rubbed thin towards its foot, a smudge
+    where the hand dragged."""
+    mask = Pix(ROWS)
+    w = mask.text_width("QUILLMOOR", CONDENSED, wide=False, gap=3, sx=2)
+    x0 = (80 - w) // 2
+    mask.text(x0, 0, "QUILLMOOR", 1, CONDENSED, wide=False, gap=3, sx=2, sy=1)
+    strokes = [(219, 15), (219, 15), (219, 7), (219, 7), (178, 7), (178, 7), (177, 7), (177, 8)]
+    r = rng(31)
+    for y in range(8):
+        for x in range(80):
+            if mask.get(x, y) is not None:
+                ch, fg = strokes[y]
+                if y > 3 and r.random() < 0.12:
+                    ch, fg = 177, 8
+                cells.put(x + 1, top + y, ch, fg)
+    for x in range(x0 + 1, x0 + w + 1):  # the smudge under it
+        if r.random() < 0.3:
+            cells.put(x, top + 8, 176, 8)
+
+
+# The lighthouse, tall for the 50-row mode's wide pixels.
+LIGHTHOUSE = [
+    "..k..",
+    ".kkk.",
+    "kyyyk",
+    "kyWyk",
+    "kkkkk",
+    ".www.",
+    ".www.",
+    ".ddd.",
+    ".ddd.",
+    ".www.",
+    ".www.",
+    ".www.",
+    ".ddd.",
+    ".ddd.",
+    ".www.",
+    ".www.",
+    "wwwww",
+    "wwwww",
+]
+
+
+def menu_qmr9(path):
+    """Sea & Shore, by Soot: a charcoal drawing. The name across the top in
+    burnt-stick capitals; under it the lighthouse on its cliff with its beam
+    laid out over the bay, stopping short of the title, the swell in strokes
+    and a boat coming in."""
+    cells = Cells(ROWS)
+    soot_masthead(cells, 1)
+    pix = Pix(ROWS)
+    pix.sprite(69, 16, LIGHTHOUSE, {"k": 8, "y": 14, "W": 15, "w": 7, "d": 8})
+    cells.overlay(pix)
+    cliff = Pix(ROWS)
+    for x in range(58, 80):  # the cliff under the lighthouse
+        top = 34 + max(0, (66 - x)) * 2 // 3 + (x % 4 == 0)
+        cliff.rect(x, top, x, 43, 1)
+
+    def rock(x, row):
+        return 0 if not inked(cliff, x, row - 1) else 1 + (x + row) % 3 // 2 + (row > 18)
+    cells.shade(cliff, [(219, 7, 0), (178, 8, 0), (177, 8, 0), (176, 8, 0)], rock)
+    for k in range(1, 18):  # the beam, spreading and thinning out over the bay
+        x = 69 - k
+        spread = k // 6
+        for y in range(10 - spread // 2, 11 + (spread + 1) // 2):
+            if cells.get(x, y) is None:
+                cells.put(x, y, 177 if k < 8 else 176, 14 if k < 5 else 7 if k < 14 else 8)
+    for y in range(14, 22):  # the swell, drawn in strokes
+        for x in range(1, 81):
+            if cells.get(x, y) is not None:
+                continue
+            k = (x * 3 + y * 7 + (x // 9) * 5) % 11
+            if abs(x - 44) < 1 + (y - 14) // 2 and (x + y) % 2 == 0:
+                cells.put(x, y, 196, 14 if y < 17 else 7)  # the beam's light on the water
+            elif k < 3:
+                cells.put(x, y, 196, 8 if k else 7)
+            elif k < 5:
+                cells.put(x, y, 176, 1)
+    boat = Pix(ROWS)
+    boat.sprite(14, 29, ["....#....", "....##...", "....###..", "#########", ".#######."],
+                {"#": 7})
+    cells.overlay(boat)
+    label = Pix(ROWS)
+    title(label, 3, 19, "SEA & SHORE", colour=7, wide=False)
+    cells.overlay(label)
+    footer(cells, "poems of the coast and the tide", "Soot", (8, 7, 15))
+    return write(path, cells, "Quillmoor Six: Sea & Shore", "Soot", exact_blanks=True,
+                 check=False)
+
+
 VOLUMES = {
     7: menu_qmr7,
     8: lambda p: poem_volume(p, "City Nights", "poems of the town after dark", "Kestrel",
                              "magenta", "magenta", scene_city),
-    9: lambda p: poem_volume(p, "Sea & Shore", "poems of the coast and the tide", "Soot",
-                             "night", "violet", scene_sea, scheme=(8, 9, 15), seed=2),
+    9: menu_qmr9,
     10: lambda p: poem_volume(p, "Work & Bread", "poems of the shift and the kitchen", "Cinder",
                               "red", "red", scene_works, scheme=(4, 12, 14), seed=3),
     11: lambda p: poem_volume(p, "Love & Loss", "poems of love and of missing someone",
