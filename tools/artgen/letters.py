@@ -1,22 +1,62 @@
 """The logo pack's own letterforms. Each artist draws the magazine's name in
 a hand of their own; a font here has only the letters its logo needs.
 
-Pixel fonts ("#" ink) are drawn through Pix.text; cell fonts are rows of
-code page 437 text drawn straight into cells by `cell_word`."""
+Pixel fonts ("#" ink) are drawn through Pix.text, or a cell a pixel by
+`block_word`."""
 
 from art import font
 
-# Cinder: heavy block capitals with a double-line shadow, the ANSI way.
-SHADOW = {
-    "Q": [" ██████╗ ", "██╔═══██╗", "██║   ██║", "██║▄▄ ██║", "╚██████╔╝", " ╚══▀▀═╝ "],
-    "U": ["██╗   ██╗", "██║   ██║", "██║   ██║", "██║   ██║", "╚██████╔╝", " ╚═════╝ "],
-    "I": ["██╗", "██║", "██║", "██║", "██║", "╚═╝"],
-    "L": ["██╗     ", "██║     ", "██║     ", "██║     ", "███████╗", "╚══════╝"],
-    "M": ["███╗   ███╗", "████╗ ████║", "██╔████╔██║", "██║╚██╔╝██║", "██║ ╚═╝ ██║",
-          "╚═╝     ╚═╝"],
-    "O": [" ██████╗ ", "██╔═══██╗", "██║   ██║", "██║   ██║", "╚██████╔╝", " ╚═════╝ "],
-    "R": ["██████╗ ", "██╔══██╗", "██████╔╝", "██╔══██╗", "██║  ██║", "╚═╝  ╚═╝"],
+# Cinder: heavy block capitals two cells to a stem, drawn at one cell a
+# pixel, for the double-line shadow `block_word` traces round them.
+BLOCK = font("QUILMOR", """
+    .#####. ##...## ## ##..... ###...### .#####. ######.
+    ##...## ##...## ## ##..... ####.#### ##...## ##...##
+    ##...## ##...## ## ##..... ##.###.## ##...## ######.
+    ##.#.## ##...## ## ##..... ##..#..## ##...## ##..##.
+    ##..##. ##...## ## ##..... ##.....## ##...## ##...##
+    .####.# .#####. ## ####### ##.....## .#####. ##...##
+""")
+
+# The double-line box characters by the directions their lines leave in
+# (up, down, left, right).
+BOX = {
+    (0, 0, 1, 1): "\u2550", (1, 1, 0, 0): "\u2551", (0, 1, 0, 1): "\u2554",
+    (0, 1, 1, 0): "\u2557", (1, 0, 0, 1): "\u255a", (1, 0, 1, 0): "\u255d",
+    (1, 1, 0, 1): "\u2560", (1, 1, 1, 0): "\u2563", (0, 1, 1, 1): "\u2566",
+    (1, 0, 1, 1): "\u2569", (1, 1, 1, 1): "\u256c",
+    (1, 0, 0, 0): "\u2551", (0, 1, 0, 0): "\u2551", (0, 0, 1, 0): "\u2550",
+    (0, 0, 0, 1): "\u2550", (0, 0, 0, 0): "\u2550",
 }
+
+
+def block_word(cells, x, y, word, font, face, line, gap=2):
+    """Draws `word` in a block font at a cell a pixel with its top-left cell
+    at (x, y), 1-based: each inked cell a full block in face(row, column),
+    then a double-line shadow in colour `line` traced through the cells just
+    right of and below the ink, each line turning into the letter where it
+    meets a corner. Returns the width drawn, shadow included."""
+    ink, cx = set(), x
+    for letter in word:
+        glyph = font[letter]
+        for dy, row in enumerate(glyph):
+            for dx, bit in enumerate(row):
+                if bit == "#":
+                    ink.add((cx + dx, y + dy))
+        cx += len(glyph[0]) + gap
+    shadow = {(a + da, b + db) for a, b in ink for da, db in ((1, 0), (0, 1), (1, 1))} - ink
+    for a, b in ink:
+        cells.put(a, b, 219, face(b - y, a))
+    for a, b in shadow:
+        up, down = (a, b - 1) in shadow, (a, b + 1) in shadow
+        left, right = (a - 1, b) in shadow, (a + 1, b) in shadow
+        # Where the shadow starts off a stroke's top or side, its line bends
+        # into the ink as a corner.
+        if not left and (a - 1, b) in ink and not up and (a, b - 1) not in ink:
+            left = True
+        if not up and (a, b - 1) in ink and not left and (a - 1, b) not in ink:
+            up = True
+        cells.put(a, b, BOX[(up, down, left, right)], line)
+    return cx - gap - x + 1
 
 # Kestrel: bold capitals, drawn upright here and leant into italics as they
 # are drawn, swept back like wings.
@@ -153,24 +193,6 @@ STARS = {
     "R": [[(0, 5), (0, 0), (4, 0), (5, 1), (4, 2), (0, 2)], [(2, 2), (5, 5)]],
 }
 
-
-def cell_word(cells, x, y, word, font, colour, gap=0):
-    """Draws `word` in a cell font with its top-left cell at (x, y), 1-based.
-    `colour(row, ch)` gives each character's foreground; spaces stay empty.
-    Returns the width drawn."""
-    cx = x
-    for letter in word:
-        glyph = font[letter]
-        for dy, line in enumerate(glyph):
-            for dx, ch in enumerate(line):
-                if ch != " ":
-                    cells.put(cx + dx, y + dy, ch, colour(dy, ch))
-        cx += max(len(line) for line in glyph) + gap
-    return cx - gap - x
-
-
-def cell_width(word, font, gap=0):
-    return sum(max(len(line) for line in font[ch]) for ch in word) + gap * (len(word) - 1)
 
 # Halcyon's large one: a lozenge-round Q and M, drawn to be extruded.
 LOZENGE = font("QM", """

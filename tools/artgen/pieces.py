@@ -8,8 +8,8 @@ from typing import Callable, NamedTuple
 
 from art import FONT5, FONT7, Cells, Pix, gradient, inked, ramp, rng
 from artists import credit
-from letters import (BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF, SHADOW,
-                     STARS, STENCIL, TECHNO, TINY, WIDE, cell_width, cell_word)
+from letters import (BLOCK, BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF,
+                     STARS, STENCIL, TECHNO, TINY, WIDE, block_word)
 
 MAX_ROWS = 24
 
@@ -54,14 +54,14 @@ def m2i1():
     for _ in range(22):  # sparks over the name
         cells.put(r.randint(3, 78), r.randint(1, 2), r.choice([249, 249, ord("."), ord("'")]),
                   r.choice([12, 14, 4, 6]))
-    face = [14, 14, 12, 12, 4, 4]
-    x = (80 - cell_width("QUILLMOOR", SHADOW)) // 2 + 1
-    cell_word(cells, x, 3, "QUILLMOOR", SHADOW,
-              lambda row, ch: face[row] if ch in "█▄▀" else 6 if row < 4 else 8)
-    for cx in range(x, x + 74):
-        if r.random() < 0.55:
+    face = [4, 12, 12, 14, 14, 15]
+    w = sum(len(BLOCK[ch][0]) for ch in "QUILLMOOR") + 2 * 8 + 1
+    x = (80 - w) // 2 + 1
+    block_word(cells, x, 3, "QUILLMOOR", BLOCK, lambda row, col: face[row], 6)
+    for cx in range(x, x + w):
+        if r.random() < 0.45:
             cells.put(cx, 10, r.choice([176, 176, 177]), r.choice([8, 8, 4]))
-    cells.text(x, 9, "issue six", 12)
+    cells.text(x, 1, "issue six", 12)
     return cells
 
 
