@@ -6,7 +6,7 @@ import math
 
 from art import FONT5, Cells, Pix, gradient, inked, rng, write
 from artists import credit
-from letters import CONDENSED, FOXTAIL
+from letters import BLOCK, CONDENSED, FOXTAIL, block_word
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -632,13 +632,66 @@ def menu_qmr9(path):
                  check=False)
 
 
+def menu_qmr10(path):
+    """Work & Bread, by Cinder: the name in block capitals with their
+    double-line shadow, lit from below like the furnace; under it the
+    terrace going to work before dawn, one kitchen window lit, and the mill
+    with its two chimneys, its furnace door open and the issue's name for
+    the section painted across its wall."""
+    cells = Cells(ROWS)
+    sky(cells, 9, [None, None, (176, 4, 0), (177, 4, 0), (178, 4, 0), (32, 0, 4),
+                   (176, 12, 4), (177, 12, 4)], rows=13)
+    face = [4, 4, 12, 12, 14, 14]
+    w = sum(len(BLOCK[ch][0]) for ch in "QUILLMOOR") + 2 * 8 + 1
+    block_word(cells, (80 - w) // 2 + 1, 2, "QUILLMOOR", BLOCK, lambda row, col: face[row], 6)
+    pix = Pix(ROWS)
+    for cx in (40, 70):  # the mill's chimneys, the smoke leaning on the wind
+        pix.rect(cx, 20, cx + 1, 26, 8)
+        pix.rect(cx - 1, 20, cx + 2, 20, 7)
+        for k in range(1, 16):
+            sx = cx - k + int(1.2 * math.sin(k / 1.7))
+            pix.set(sx, 19 - k // 5, 7 if k < 5 else 8)
+            if k > 6:
+                pix.set(sx - 1, 19 - k // 5, 8)
+    for i, x in enumerate(range(0, 30, 6)):  # the terrace, chimney pots and all
+        top = 33 + (i % 2)
+        for dy in range(0, 44 - top):
+            inset = max(0, 2 - dy)
+            pix.rect(x + inset, top + dy, min(29, x + 5 - inset), top + dy, 0)
+        pix.rect(x + 4, top - 2, x + 4, top, 0)
+        for wx in (x + 1, x + 4):
+            pix.rect(wx, top + 5, wx, top + 6, 14 if i == 2 and wx == x + 1 else 8)
+    pix.rect(22, 40, 23, 43, 6)  # the bakery's door, open at four in the morning
+    pix.set(23, 40, 14)
+    cells.overlay(pix)
+    for y in range(14, 23):  # the mill in soot-dark brick, its courses showing
+        for x in range(31, 81):
+            cells.put(x, y, 223 if y > 14 else 219, 4 if y > 14 else 12)
+    for x in range(34, 80, 4):  # a floor of tall windows, most of them lit
+        lit = x % 5 != 0
+        cells.put(x, 19, 219, 14 if lit else 8)
+        cells.put(x, 20, 223, 14 if lit else 8, 4)
+    for y in (21, 22):  # the furnace door at its foot, glowing
+        for x in range(55, 61):
+            cells.put(x, y, 219 if y == 22 else 223, 14 if y == 22 else 12, 0 if y == 22 else 4)
+    cells.put(57, 22, 219, 15)
+    for y in (15, 16, 17):  # the sign board across the front
+        for x in range(32, 80):
+            cells.put(x, y, " ")
+    label = Pix(ROWS)
+    title(label, 33, 29, "WORK & BREAD", colour=14, wide=False)
+    cells.overlay(label)
+    footer(cells, "poems of the shift and the kitchen", "Cinder", (4, 12, 14))
+    return write(path, cells, "Quillmoor Six: Work & Bread", "Cinder", exact_blanks=True,
+                 check=False)
+
+
 VOLUMES = {
     7: menu_qmr7,
     8: lambda p: poem_volume(p, "City Nights", "poems of the town after dark", "Kestrel",
                              "magenta", "magenta", scene_city),
     9: menu_qmr9,
-    10: lambda p: poem_volume(p, "Work & Bread", "poems of the shift and the kitchen", "Cinder",
-                              "red", "red", scene_works, scheme=(4, 12, 14), seed=3),
+    10: menu_qmr10,
     11: lambda p: poem_volume(p, "Love & Loss", "poems of love and of missing someone",
                               "Mothlight", "plum", "plum", scene_moth, seed=4),
     12: menu_qmr12,
