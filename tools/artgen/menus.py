@@ -6,7 +6,7 @@ import math
 
 from art import FONT5, Cells, Pix, gradient, inked, rng, write
 from artists import credit
-from letters import BLOCK, CONDENSED, FOXTAIL, block_word
+from letters import BLOCK, CONDENSED, FOXTAIL, ROUND, block_word
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -686,14 +686,83 @@ def menu_qmr10(path):
                  check=False)
 
 
+# A lamp's lantern, its glass in pixel pairs so no cell holds two bright
+# colours.
+STREETLAMP = [
+    "...kkk...",
+    "..kkkkk..",
+    ".kyyyyyk.",
+    ".kyyyyyk.",
+    ".kywwwyk.",
+    ".kywwwyk.",
+    ".kyyyyyk.",
+    ".kyyyyyk.",
+    "kkkkkkkkk",
+    "....k....",
+]
+
+BENCH = [
+    "wwwwwwwwwwww",
+    "............",
+    "wwwwwwwwwwww",
+    "wwwwwwwwwwww",
+    ".k........k.",
+    ".k........k.",
+    ".k........k.",
+]
+
+
+def menu_qmr11(path):
+    """Love & Loss, by Mothlight: the name in round lower case drawn as a
+    lamp's filament, moths come in to it; under it one streetlamp, the
+    light it lays on the pavement and an empty bench in the light."""
+    cells = Cells(ROWS)
+    pix = Pix(ROWS)
+    w = pix.text_width("quillmoor", ROUND, wide=False, gap=3)
+    x0 = (80 - w) // 2
+    pix.text(x0, 1, "quillmoor", 0, ROUND, wide=False, sy=2, gap=3, outline=14)
+    glow = [15, 15, 14, 14, 14, 14, 14, 14, 14, 14, 6, 6, 6, 6, 6, 6, 6, 6, 6]
+    for y in range(pix.h):  # the filament takes the glow's colour by height
+        for x in range(80):
+            if pix.get(x, y) == 14:
+                pix.set(x, y, glow[min(y, len(glow) - 1)])
+    r = rng(33)
+    for _ in range(9):  # the moths at the edge of its light
+        x, y = r.randint(2, 76), r.randint(0, 18)
+        if pix.get(x, y) is None and pix.get(x + 2, y) is None:
+            pix.sprite(x, y, ["w.w", ".#."], {"w": 7, "#": 8})
+    cells.from_pix(pix)
+    lx = 62  # the streetlamp
+    for k in range(1, 9):  # its light, spreading down on to the pavement
+        y = 13 + k
+        for x in range(lx + 4 - k * 2, lx + 5 + k * 2):
+            if 1 <= x <= 80:
+                cells.put(x, y, 176, 6 if abs(x - lx - 4) > k else 14)
+    lamp = Pix(ROWS)
+    lamp.sprite(lx, 18, STREETLAMP, {"k": 8, "y": 14, "w": 15})
+    lamp.rect(lx + 4, 28, lx + 4, 43, 8)
+    lamp.rect(lx + 3, 41, lx + 5, 43, 8)
+    lamp.sprite(lx - 9, 36, BENCH, {"w": 6, "k": 8})
+    for x, y in ((lx - 5, 17), (lx + 11, 19), (lx + 2, 14), (lx + 14, 24)):  # moths at the lamp
+        lamp.sprite(x, y, ["w.w", ".#."], {"w": 15, "#": 7})
+    cells.overlay(lamp)
+    for x in range(1, 81):  # the pavement's edge
+        cells.put(x, 22, 223, 8)
+    label = Pix(ROWS)
+    title(label, 3, 24, "LOVE & LOSS", colour=13, wide=False)
+    cells.overlay(label)
+    footer(cells, "poems of love and of missing someone", "Mothlight", (5, 13, 15))
+    return write(path, cells, "Quillmoor Six: Love & Loss", "Mothlight", exact_blanks=True,
+                 check=False)
+
+
 VOLUMES = {
     7: menu_qmr7,
     8: lambda p: poem_volume(p, "City Nights", "poems of the town after dark", "Kestrel",
                              "magenta", "magenta", scene_city),
     9: menu_qmr9,
     10: menu_qmr10,
-    11: lambda p: poem_volume(p, "Love & Loss", "poems of love and of missing someone",
-                              "Mothlight", "plum", "plum", scene_moth, seed=4),
+    11: menu_qmr11,
     12: menu_qmr12,
     22: menu_qmr22,
 }
