@@ -6,7 +6,7 @@ import math
 
 from art import FONT5, Cells, Pix, gradient, inked, rng, write
 from artists import credit
-from letters import BLOCK, CONDENSED, FOXTAIL, ROUND, block_word
+from letters import BLOCK, CONDENSED, FOXTAIL, ITALIC, ROUND, block_word
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -756,10 +756,77 @@ def menu_qmr11(path):
                  check=False)
 
 
+# Neon: the white-hot core of the tube, the pink of its glow, the violet it
+# throws on the brick.
+NEON = [(219, 15, 0), (219, 13, 0), (178, 13, 5), (219, 5, 0), (178, 5, 1)]
+
+
+def menu_qmr8(path):
+    """City Nights, by Kestrel: the name in Kestrel's bold italics, lit like
+    a neon sign over the roofs, the speed of the night train trailing off
+    it; the tower blocks with their windows lit at odd hours, the kestrel on
+    the aerial, the train crossing the viaduct in front of them."""
+    cells = Cells(ROWS)
+    sky(cells, 11, [None, None, (176, 1, 0), (177, 1, 0), (178, 1, 0), (32, 0, 1),
+                    (176, 5, 1), (177, 5, 1)], rows=11)
+    pix = Pix(ROWS)
+    r = rng(18)
+    for x0, w, top in ((50, 7, 26), (59, 6, 21), (67, 8, 24), (76, 4, 29)):  # tower blocks
+        pix.rect(x0, top, x0 + w - 1, 43, 1)
+        pix.rect(x0 + w - 1, top, x0 + w - 1, 43, 0)
+        windows(pix, x0 + 1, x0 + w - 1, top + 2, 38, r, lit=0.3)
+    pix.rect(61, 15, 61, 20, 8)  # the aerial on the tallest block
+    pix.rect(59, 17, 63, 17, 8)
+    pix.set(61, 14, 12)
+    pix.sprite(59, 15, ["kk.", ".kk"], {"k": 7})  # the kestrel on its cross-bar
+    x = 0
+    while x < 80:  # terraces and roofs in front, chimneys and all
+        w = r.randint(5, 9)
+        top = r.randint(37, 39)
+        for dy in range(0, 44 - top):
+            inset = max(0, w // 2 - dy)
+            pix.rect(x + inset, top + dy, min(79, x + w - 1 - inset), top + dy, 0)
+        if r.random() < 0.6:
+            pix.rect(x + 1, top - 1, x + 1, top + 2, 0)
+        windows(pix, x + 1, x + w - 1, top + w // 2 + 1, 43, r, lit=0.25, colours=(14, 6))
+        x += w
+    for x in range(0, 48):  # the viaduct, its arches, the lit train on it
+        pix.set(x, 33, 8)
+        if x % 6 in (0, 5):
+            pix.rect(x, 34, x, 37, 8)
+    for x in range(16, 38):
+        pix.set(x, 32, 0 if x % 4 == 0 else 14 if x % 2 else 7)
+        pix.set(x, 31, 8)
+    pix.set(38, 32, 15)
+    for k, y in enumerate((31, 32)):  # the speed it trails
+        for x in range(3, 15, 2):
+            pix.set(x - k, y, 5 if x < 9 else 13)
+    cells.overlay(pix)
+    mask = Pix(ROWS)
+    top = 3
+    w = mask.text_width("QUILLMOOR", ITALIC, wide=False, gap=1)
+    x0 = (80 - w - 3) // 2 + 2
+    mask.text(x0, top, "QUILLMOOR", 1, ITALIC, wide=False, sy=1, gap=1, slant=4)
+    rise = {2: 0, 3: 1, 4: 1, 5: 2, 6: 3, 7: 4}
+
+    def tone(x, row):
+        return rise.get(row, 4) - (row > 3 and not inked(mask, x - 1, row))
+    cells.shade(mask, NEON, tone)
+    for row, length in ((2, 9), (4, 6), (6, 11), (7, 4)):  # speed off the letters
+        x = x0 + (8 - row) // 2
+        for k in range(length):
+            cells.put(x - k, row, 196, 13 if k < 3 else 5 if k < 7 else 1)
+    label = Pix(ROWS)
+    title(label, 4, 20, "CITY NIGHTS", colour=13, wide=False)
+    cells.overlay(label)
+    footer(cells, "poems of the town after dark", "Kestrel", (5, 13, 15))
+    return write(path, cells, "Quillmoor Six: City Nights", "Kestrel", exact_blanks=True,
+                 check=False)
+
+
 VOLUMES = {
     7: menu_qmr7,
-    8: lambda p: poem_volume(p, "City Nights", "poems of the town after dark", "Kestrel",
-                             "magenta", "magenta", scene_city),
+    8: menu_qmr8,
     9: menu_qmr9,
     10: menu_qmr10,
     11: menu_qmr11,
