@@ -269,33 +269,56 @@ def scene_fox(pix):
     pix.sprite(49, 17, face, {"u": 6, "w": 15, "d": 0, "k": 0})
 
 
+# Violet chrome: the sky in its top half, a dark horizon, the ground's
+# glow under it.
+CHROME = [(219, 15, 0), (219, 7, 0), (219, 13, 0), (219, 5, 0), (219, 1, 0)]
+
+
 def menu_qmr7(path):
+    """Art & Stories, by Ordinal: the name in Ordinal's wide capitals as
+    violet chrome, standing on a dark floor that mirrors it; the section's
+    name under it and a quill standing in its inkwell."""
     cells = Cells(ROWS)
     pix = Pix(ROWS)
-    stars(pix, (0, 0, 79, 44), 70, 71, colours=(8, 8, 7, 15))
-    logo(pix, "violet")
-    title(pix, 3, 19, "ART + STORIES", colour=11)
-    quill(pix, (60, 37), (76, 16))
-    pix.sprite(54, 35, INKWELL, {"r": 7, "b": 1, "h": 9, "k": 8})
+    stars(pix, (46, 26, 79, 44), 16, 71, colours=(8, 8, 7, 15))
+    quill(pix, (63, 37), (72, 26))
+    pix.sprite(60, 35, INKWELL, {"r": 7, "b": 1, "h": 9, "k": 8})
     cells.from_pix(pix)
-    cells.text(4, 14, "stories, logos and pictures", 3)
-    cells.text(4, 15, "from the small hours", 3)
+    mask = Pix(ROWS)
+    w = mask.text_width("QUILLMOOR")
+    mask.text((80 - w) // 2, 2, "QUILLMOOR", 1, sy=2)
+    # The chrome by the row of the letters: light falling to a horizon
+    # across their middle, the floor's glow coming back up under it.
+    bands = {2: 0, 3: 0, 4: 2, 5: 3, 6: 4, 7: 3, 8: 2}
+    cells.shade(mask, CHROME, lambda x, row: bands[row])
+    floor = Pix(ROWS)  # the letters again in the floor, upside down, sinking away
+    for y in range(2, 16):
+        for x in range(80):
+            if mask.get(x, y) is not None:
+                floor.set(x, 20 + (15 - y) // 3, 1)
+    cells.shade(floor, [(177, 5, 0), (176, 5, 0), (176, 1, 0)], lambda x, row: row - 10)
     for x in range(1, 81):
-        if cells.get(x, 22) is None:
-            cells.put(x, 22, 176 if x % 2 else 177, 1)
-    footer(cells, "Quillmoor Six: art and stories", "Ordinal", (5, 13, 15))
-    return write(path, cells, "Quillmoor Six: art and stories", "Ordinal",
+        cells.put(x, 9, 196, 13 if abs(x - 40.5) < 20 else 5 if abs(x - 40.5) < 34 else 1)
+    label = Pix(ROWS)
+    title(label, 4, 28, "ART & STORIES", colour=13, wide=False)
+    cells.overlay(label)
+    cells.text(4, 18, "logos \u2219 stories \u2219 pictures", 5)
+    footer(cells, "stories, logos and pictures from the small hours", "Ordinal", (5, 13, 15))
+    return write(path, cells, "Quillmoor Six: Art & Stories", "Ordinal",
                  exact_blanks=True, check=False)
 
 
+# A squat glass inkwell, drawn tall for the 50-row mode's wide pixels: its
+# neck and rim, the ink showing through the glass, a highlight down its side.
 INKWELL = [
-    "....rrrr....",
-    "...rkkkkr...",
-    "..bbbbbbbb..",
-    ".bhhbbbbbbb.",
-    "bhhbbbbbbbbb",
-    "bhbbbbbbbbbb",
-    ".bbbbbbbbbb.",
+    "..rrrr..",
+    "..kkkk..",
+    ".bbbbbb.",
+    "bhbbbbbb",
+    "bhbbbbbb",
+    "bhbbbbbb",
+    "bbbbbbbb",
+    ".bbbbbb.",
 ]
 
 
@@ -313,7 +336,7 @@ def quill(pix, nib, tip):
         t = i / steps
         px, py = X0 + dx * t, y0 + dy * t
         if t > 0.22:
-            w = 5.5 * math.sin(math.pi * (t - 0.22) / 0.78) ** 0.7
+            w = 4.0 * math.sin(math.pi * (t - 0.22) / 0.78) ** 0.7
             for k in range(-int(w * 4), int(w * 4) + 1):
                 s = k / 4
                 colour = 15 if s > 0.6 else 7 if s < -0.6 else 13
