@@ -6,7 +6,7 @@ import math
 
 from art import FONT5, Cells, Pix, gradient, inked, rng, write
 from artists import credit
-from letters import BLOCK, CONDENSED, FOXTAIL, ITALIC, ROUND, block_word
+from letters import BLOCK, CONDENSED, FOXTAIL, GLASS, ITALIC, ROUND, block_word
 from screens import keys_line, rule, stars
 
 ROWS = 25
@@ -347,19 +347,38 @@ def quill(pix, nib, tip):
             pix.set(int(px / 2), int(py), 8)
 
 
+def glass_masthead(pix, text, top):
+    """`text` in Glasswing's blown capitals as amber glass with the lamp
+    behind it: each stroke lit along the side towards the light, white where
+    it catches most, dark along the far side."""
+    mask = Pix(ROWS)
+    w = mask.text_width(text, GLASS, wide=False, gap=1)
+    mask.text((80 - w) // 2, top, text, 1, GLASS, wide=False, sy=2, gap=1)
+    inside = lambda x, y: mask.get(x, y) is not None  # noqa: E731
+    for y in range(mask.h):
+        for x in range(80):
+            if not inside(x, y):
+                continue
+            if not inside(x, y - 1) or not inside(x - 1, y):
+                pix.set(x, y, 15 if y < top + 3 else 14)
+            else:
+                pix.set(x, y, 6)
+
+
 def menu_qmr22(path):
+    """The backroom, by Glasswing: BACKROOM blown in amber glass with the lamp
+    behind it; the corridor of old brick under it and the door ajar at the
+    end, the light falling out across the floor."""
     cells = Cells(ROWS)
-    # Corridor walls of old brick, a door ajar at the end, light on the floor.
-    for y in range(12, 22):
+    for y in range(11, 22):  # the corridor's walls of old brick
         for x in range(1, 81):
             if (x + 3 * (y // 2)) % 6 == 0 or y % 2 == 0 and x % 6 == 3:
                 cells.put(x, y, 176, 8)
     pix = Pix(ROWS)
-    logo(pix, "ice", shadow=1, text="BACKROOM")
+    glass_masthead(pix, "BACKROOM", 2)
     pix.sprite(34, 22, DOOR, {"#": 8, "d": 6, "k": 14, "y": 14, "w": 15})
     cells.overlay(pix)
-    # The light falls out of the gap and spreads across the floor.
-    for i, y in enumerate(range(21, 23)):
+    for i, y in enumerate(range(21, 23)):  # the light out of the gap, across the floor
         for x in range(40 - i, 47 + 4 * i):
             cells.put(x, y, 177 if i == 0 else 176, 14, 6 if i == 0 else 0)
     cells.fancy(4, 13, "Quillmoor Six", {"upper": 15, "lower": 7, "punct": 8})
