@@ -174,8 +174,9 @@ def m2i5():
         cells.put(x, 13, 196, 14 if d < 12 else 6 if d < 28 else 8)
     candle(cells, 1, 23, 15, 1)
     candle(cells, 76, 23, 12, -1)
-    x = cells.ctext(1, "\u2219 \u2500\u2500  a bill for the night's reading  \u2500\u2500 \u2219", 6)
-    cells.text(x + 6, 1, "a bill for the night's reading", 14)
+    rule_ends = "\u2219 \u2500\u2500  "
+    x = cells.ctext(1, rule_ends + "a bill for the night's reading" + rule_ends[::-1], 6)
+    cells.text(x + len(rule_ends), 1, "a bill for the night's reading", 14)
     cells.ctext(14, "issue six \u2219 poems, stories and pictures by candle-end", 6)
     return cells
 
