@@ -315,16 +315,18 @@ def menu_qmr10(path):
             pix.set(sx, 19 - k // 5, 7 if k < 5 else 8)
             if k > 6:
                 pix.set(sx - 1, 19 - k // 5, 8)
-    for i, x in enumerate(range(0, 30, 6)):  # the terrace, chimney pots and all
-        top = 33 + (i % 2)
+    for i, x in enumerate(range(0, 30, 10)):  # the terrace, chimney pots and all
+        top = 31 + (i % 2)
         for dy in range(0, 44 - top):
-            inset = max(0, 2 - dy)
-            pix.rect(x + inset, top + dy, min(29, x + 5 - inset), top + dy, 0)
-        pix.rect(x + 4, top - 2, x + 4, top, 0)
-        for wx in (x + 1, x + 4):
-            pix.rect(wx, top + 5, wx, top + 6, 14 if i == 2 and wx == x + 1 else 8)
-    pix.rect(22, 40, 23, 43, 6)  # the bakery's door, open at four in the morning
-    pix.set(23, 40, 14)
+            inset = max(0, 4 - dy)
+            pix.rect(x + inset, top + dy, x + 9 - inset, top + dy, 0)
+        pix.rect(x + 7, top - 1, x + 7, top + 2, 0)
+        for wx in (x + 2, x + 6):  # windows up and down, one kitchen lit for the shift
+            for wy in (top + 6, top + 10):
+                lit = i == 1 and wx == x + 2 and wy == top + 10
+                pix.rect(wx, wy, wx + 1, wy + 1, 14 if lit else 8)
+    pix.rect(24, 40, 25, 43, 6)  # the bakery's door, open at four in the morning
+    pix.set(25, 40, 14)
     cells.overlay(pix)
     for y in range(14, 23):  # the mill in soot-dark brick, its courses showing
         for x in range(31, 81):
