@@ -480,9 +480,8 @@ def menu_qmr12(path):
     cells = Cells(ROWS)
     # The storm cloud, soft in shade characters: dense and dark in its body,
     # its tops caught by the last of the light, thinning underneath.
-    blobs = [(41, 14.5, 3, 1.4), (47, 13.2, 4, 2.0), (54, 12.4, 4, 2.3), (61, 13.4, 3.5, 1.8),
-             (67, 12.0, 4.5, 2.4), (75, 12.8, 4, 2.2), (80, 12.2, 3, 2.0), (50, 15.6, 6, 1.3),
-             (63, 15.8, 7, 1.4), (76, 15.4, 6, 1.5)]
+    blobs = [(42, 16, 3, 1.5), (48, 14.5, 4, 2.2), (55, 15.2, 3.5, 1.8), (62, 13.2, 5, 2.8),
+             (70, 14.4, 4, 2.2), (77, 13.6, 4.5, 2.6), (52, 17, 7, 1.2), (68, 17.2, 9, 1.3)]
 
     def body(x, y):
         return sum(math.exp(-((x - bx) / w) ** 2 - ((y - by) / h) ** 2) for bx, by, w, h in blobs)
