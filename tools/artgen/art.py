@@ -220,6 +220,19 @@ def halves(cell):
     return bg, bg
 
 
+def inked(mask, x, row):
+    """Whether either half of the cell at column x, row `row` (1-based) of a
+    pixel layer is inked."""
+    return mask.get(x - 1, 2 * row - 2) is not None or mask.get(x - 1, 2 * row - 1) is not None
+
+
+def main_colour(look):
+    """The colour a shaded cell mostly shows: its ink for the heavier shades,
+    the paper under a light one."""
+    ch, fg, bg = look
+    return bg if ch == 176 and bg else fg
+
+
 class Cells:
     def __init__(self, rows):
         self.rows = rows
@@ -246,6 +259,21 @@ class Cells:
         for r, x, t, b in self._inked(pix):
             bt, bb = halves(self.c[r][x])
             self.c[r][x] = cell_of(bt if t is None else t, bb if b is None else b)
+        return self
+
+    def shade(self, mask, ramp, tone):
+        """Draws the ink of `mask` by hand shading: a cell inked in both halves
+        takes the look ramp[tone(column, row)] (1-based, clamped to the ramp),
+        a cell inked in one half a half block in that look's main colour over
+        what the cell showed."""
+        for r, x, t, b in self._inked(mask):
+            look = ramp[max(0, min(len(ramp) - 1, tone(x + 1, r + 1)))]
+            if t is not None and b is not None:
+                self.c[r][x] = look
+                continue
+            bt, bb = halves(self.c[r][x])
+            c = main_colour(look)
+            self.c[r][x] = cell_of(c if t is not None else bt, c if b is not None else bb)
         return self
 
     def put(self, x, y, ch, fg=7, bg=0):

@@ -6,10 +6,10 @@ its slot in the volume's data file."""
 import math
 from typing import Callable, NamedTuple
 
-from art import FONT5, FONT7, Cells, Pix, gradient, ramp, rng
+from art import FONT5, FONT7, Cells, Pix, gradient, inked, ramp, rng
 from artists import credit
-from letters import (BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF, SHADOW,
-                     STARS, STENCIL, TECHNO, TINY, WIDE, cell_width, cell_word)
+from letters import (BLOCK, BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF,
+                     STARS, STENCIL, TECHNO, TINY, WIDE, block_word)
 
 MAX_ROWS = 24
 
@@ -54,14 +54,14 @@ def m2i1():
     for _ in range(22):  # sparks over the name
         cells.put(r.randint(3, 78), r.randint(1, 2), r.choice([249, 249, ord("."), ord("'")]),
                   r.choice([12, 14, 4, 6]))
-    face = [14, 14, 12, 12, 4, 4]
-    x = (80 - cell_width("QUILLMOOR", SHADOW)) // 2 + 1
-    cell_word(cells, x, 3, "QUILLMOOR", SHADOW,
-              lambda row, ch: face[row] if ch in "█▄▀" else 6 if row < 4 else 8)
-    for cx in range(x, x + 74):
-        if r.random() < 0.55:
+    face = [4, 12, 12, 14, 14, 15]
+    w = sum(len(BLOCK[ch][0]) for ch in "QUILLMOOR") + 2 * 8 + 1
+    x = (80 - w) // 2 + 1
+    block_word(cells, x, 3, "QUILLMOOR", BLOCK, lambda row, col: face[row], 6)
+    for cx in range(x, x + w):
+        if r.random() < 0.45:
             cells.put(cx, 10, r.choice([176, 176, 177]), r.choice([8, 8, 4]))
-    cells.text(x, 9, "issue six", 12)
+    cells.text(x, 1, "issue six", 12)
     return cells
 
 
@@ -125,36 +125,59 @@ def m2i4():
     return cells
 
 
-def candle(pix, x, base, h, flicker):
+def candle(cells, x, base, h, lean):
+    """A candle three pixels wide in its stick, the flame over it in a halo of
+    its light and wax run down the side it leans from; x is its left edge and
+    base its foot, in pixels."""
+    tip = base - h - 6
+    for dy, reach in ((0, 1), (1, 2), (2, 2), (3, 1)):  # the halo, in cells
+        for dx in range(-reach, reach + 1):
+            near = abs(dx) + abs(dy - 1.5) < 2
+            cells.put(x + 2 + dx, tip // 2 + dy, 176, 14 if near else 6)
+    pix = Pix(cells.rows)
     pix.rect(x, base - h, x + 2, base, 15)
     pix.rect(x + 2, base - h, x + 2, base, 7)
     pix.rect(x - 1, base + 1, x + 3, base + 1, 6)
-    pix.set(x + 1, base - h - 1, 8)
-    pix.set(x + 1, base - h - 2, 14)
-    pix.set(x + 1, base - h - 3, 14)
-    pix.set(x + 1 + flicker, base - h - 4, 12)
-    pix.set(x + 1, base - h - 5 + abs(flicker), 15)
-    # melted wax on the side
-    pix.set(x, base - h + 2, 7)
-    pix.set(x, base - h + 3, 7)
+    pix.rect(x - 2, base + 2, x + 4, base + 2, 6)
+    pix.set(x + 1, base - h - 1, 8)  # the wick
+    pix.sprite(x, tip, [".r." if lean > 0 else ".r.", ".y.", "yWy", "yWy", ".y."],
+               {"r": 12, "y": 14, "W": 15})
+    for dy in (3, 4, 5, 8):
+        pix.set(x if lean > 0 else x + 2, base - h + dy, 7)
+    cells.overlay(pix)
+
+
+# Gold leaf by candlelight, from the lit edge to the far side of a stem.
+GOLD = [(219, 15, 0), (219, 14, 0), (178, 14, 6), (177, 14, 6), (219, 6, 0), (178, 6, 4),
+        (177, 6, 4), (219, 4, 0), (176, 4, 0)]
 
 
 def m2i5():
-    """Tallow Jack: QUILLMOOR in old-style serif capitals, gold and wax,
-    between two candles, like a bill for a night's reading."""
-    rows = 19
-    pix = Pix(rows)
-    face = gradient(ramp([15, 14, 14, 14, 6, 14, 12, 6, 6, 4], 27))
-    centred(pix, "QUILLMOOR", 4, face, SERIF, wide=False, sy=3, gap=0, shadow=8)
-    cells = Cells(rows).from_pix(pix)
-    glow = Pix(rows)
-    candle(glow, 1, 33, 6, 1)
-    candle(glow, 76, 33, 9, -1)
-    cells.overlay(glow)
-    for x in range(1, 81):
+    """Tallow Jack: QUILLMOOR in condensed old-style capitals, gold leaf lit by
+    the two candles that burn at either end of it, like a bill for a night's
+    reading."""
+    rows = 15
+    mask = Pix(rows)
+    top = 3
+    centred(mask, "QUILLMOOR", top, 1, SERIF, wide=False, sy=1, gap=1)
+    # Gold leaf shines like chrome: bright at the top, darker where it turns
+    # from the light, bright again under that, then down into the brown.
+    bands = {2: 0, 3: 1, 4: 2, 5: 3, 6: 1, 7: 2, 8: 3, 9: 4, 10: 5, 11: 6, 12: 2}
+
+    def tone(x, row):
+        left = x < 41  # the nearer candle lights that edge of a stem
+        toward = x - 1 if left else x + 1
+        return bands.get(row, 7) - (not inked(mask, toward, row))
+    cells = Cells(rows).shade(mask, GOLD, tone)
+    for x in range(6, 76):
         d = abs(x - 40.5)
-        cells.put(x, 17, 196, 14 if d < 12 else 6 if d < 28 else 8)
-    cells.ctext(18, "issue six ∙ poems, stories and pictures by candle-end", 6)
+        cells.put(x, 13, 196, 14 if d < 12 else 6 if d < 28 else 8)
+    candle(cells, 1, 23, 15, 1)
+    candle(cells, 76, 23, 12, -1)
+    rule_ends = "\u2219 \u2500\u2500  "
+    x = cells.ctext(1, rule_ends + "a bill for the night's reading" + rule_ends[::-1], 6)
+    cells.text(x + len(rule_ends), 1, "a bill for the night's reading", 14)
+    cells.ctext(14, "issue six \u2219 poems, stories and pictures by candle-end", 6)
     return cells
 
 
@@ -176,38 +199,57 @@ def m2i6():
     return cells
 
 
-# A kestrel hovering, seen from below: swept wings with dark tips, a fanned
-# tail with its black band.
-KESTREL_WING = [
-    "d...........................d",
-    "dd.........................dd",
-    ".dww.......................wwd.",
-    "..wwww........bb.......wwww..",
-    "...wwwwww....bbbb...wwwwww...",
-    "....wwwwwwwwbbbbbwwwwwwww....",
-    "......wwwwwwbbbbbwwwwww......",
-    ".........wwwwbbbwwww.........",
-    ".............bbb.............",
-    "............bbbbb............",
-    "...........kkkkkkk...........",
+# A kestrel hovering, seen from below: long pointed wings held out flat
+# with their dark tips, the pale underwing barred, the body buff and
+# streaked, and the tail fanned wide against the wind with its black band.
+KESTREL_BELOW = [
+    "................hh................",
+    "...............hmmh...............",
+    "........wwwwwwwbbbbwwwwwww........",
+    "...kdwwwwwdwwwbbbbbbwwwdwwwwwdk...",
+    "kkkdwwwwwwwwwwbbsbbbwwwwwwwwwwdkkk",
+    "..kkkkddwwwwwwbbbsbbwwwwwwddkkkk..",
+    "........kkkkkkbbsbbbkkkkkk........",
+    "...............bbsb...............",
+    "...............tttt...............",
+    "..............tTttTt..............",
+    ".............ttTttTtt.............",
+    "............tttTttTttt............",
+    "............kkkkkkkkkk............",
+    ".............wwwwwwww.............",
 ]
+
+# Open sky, from the lit top of a letter down into the blue.
+SKY = [(219, 15, 0), (178, 15, 3), (219, 11, 0), (178, 11, 3), (177, 11, 1), (219, 9, 0),
+       (178, 9, 1), (177, 9, 1), (219, 1, 0), (176, 1, 0)]
 
 
 def m2i7():
-    """Kestrel: QUILLMOOR in bold italics swept back like wings, wind lines
-    trailing off them, under a hovering bird; open-sky blues."""
-    rows = 16
+    """Kestrel: QUILLMOOR in bold italics swept back like wings, the wind
+    trailing off them, under a kestrel hovering with its tail fanned; open-sky
+    blues."""
+    rows = 17
     pix = Pix(rows)
-    pix.sprite(25, 0, KESTREL_WING, {"w": 7, "d": 8, "b": 6, "k": 8})
-    face = gradient([15, 15, 11, 11, 11, 9, 9, 11, 9, 9, 1, 1, 1, 1])
-    x, w = centred(pix, "QUILLMOOR", 13, face, ITALIC, wide=False, sy=2, gap=2, slant=4,
-                   shadow=8)
-    for y, length in ((14, 9), (19, 6), (24, 11)):  # the wind off the letters
+    pix.sprite(23, 0, KESTREL_BELOW, {"w": 7, "d": 8, "k": 8, "h": 7, "m": 8, "b": 6, "s": 4,
+                                      "t": 7, "T": 8})
+    mask = Pix(rows)
+    top = 16
+    x0, w = centred(mask, "QUILLMOOR", top, 1, ITALIC, wide=False, sy=1, gap=1, slant=4)
+    rise = {9: 0, 10: 2, 11: 3, 12: 5, 13: 6, 14: 8}
+
+    def tone(x, row):
+        return rise.get(row, 8) - (not inked(mask, x - 1, row))
+    cells = Cells(rows).from_pix(pix).shade(mask, SKY, tone)
+    r = rng(7)
+    for row, length in ((9, 10), (11, 7), (13, 12), (14, 5)):  # the wind off the letters
+        x = x0 - 1 + (14 - row) // 2
         for k in range(length):
-            if k % 3 != 2:
-                pix.set(x - 3 - k, y, 9 if k < 4 else 1)
-    cells = Cells(rows).from_pix(pix)
-    cells.ctext(15, "high over the moor, holding still against the wind", 9)
+            if r.random() < 0.85:
+                cells.put(x - k, row, 196, 11 if k < 3 else 9 if k < 7 else 1)
+    for row, x, length in ((2, 6, 12), (4, 66, 9), (6, 3, 7)):
+        for k in range(length):
+            cells.put(x + k, row, 196, 1 if k % 4 else 9)
+    cells.ctext(16, "high over the moor, holding still against the wind", 9)
     return cells
 
 
@@ -268,29 +310,35 @@ def m3i1():
     return cells
 
 
+# Cast iron: lit along its top, dark underneath, the rust in it.
+IRON = [(219, 15, 0), (219, 7, 0), (176, 8, 7), (177, 8, 7), (178, 8, 7), (219, 8, 0),
+        (178, 8, 6), (177, 6, 0)]
+
+
 def m3i2():
-    """Ferrous: QUILLMOOR cut as stencils out of rusted plate, a plate a
-    letter, riveted at the corners."""
-    rows = 11
-    cells = Cells(rows)
-    x = 3
+    """Ferrous: QUILLMOOR in heavy stencil capitals cast in iron and bolted
+    between two girders, the rust running down out of them."""
+    rows = 12
+    mask = Pix(rows)
+    top = 2
+    x0, w = centred(mask, "QUILLMOOR", top, 1, STENCIL, wide=False, sy=1, gap=1)
     r = rng(5)
-    for letter in "QUILLMOOR":
-        glyph = STENCIL[letter]
-        w = len(glyph[0])
-        for yy in range(9):
-            for xx in range(w + 2):
-                rust = r.random() < 0.18
-                cells.put(x + xx, 1 + yy, 177 if rust else 219, 4 if rust else 6 if yy < 6 else 4,
-                          6 if rust else 0)
-        for gy, line in enumerate(glyph):
-            for gx, bit in enumerate(line):
-                if bit == "#":
-                    cells.put(x + 1 + gx, 2 + gy, " ")
-        for cx, cy in ((x, 1), (x + w + 1, 1), (x, 9), (x + w + 1, 9)):
-            cells.put(cx, cy, "o", 7, 6)
-        x += w + 3
-    cells.ctext(10, "issue six ∙ cast in iron, left out in the rain", 6)
+    rusty = {x for x in range(x0, x0 + w + 1) if r.random() < 0.2}
+
+    def tone(x, row):
+        if x in rusty and row > 5:
+            return 6 + (row > 7)
+        t = {2: 1, 3: 1, 4: 2, 5: 3, 6: 3, 7: 4, 8: 4}[row]
+        return t - (not inked(mask, x - 1, row) and row < 5)
+    cells = Cells(rows).shade(mask, IRON, tone)
+    for row, ch in ((1, 223), (9, 220)):  # the girders, riveted
+        for x in range(x0 - 1, x0 + w + 3):
+            rivet = (x - x0) % 8 == 3
+            cells.put(x, row, 254 if rivet else ch, 8 if rivet else 7)
+    for x in range(x0, x0 + w + 1):  # rust run down off the lower girder
+        if (x - x0) % 8 in (2, 3, 4) and r.random() < 0.5:
+            cells.put(x, 10, 176, 6 if r.random() < 0.6 else 4)
+    cells.ctext(11, "issue six \u2219 cast in iron, left out in the rain", 6)
     return cells
 
 
@@ -308,42 +356,68 @@ def m3i3():
     return cells
 
 
+# A kingfisher perched, from the side, facing the way it will dive: the long
+# dark bill, the orange cheek and white neck patch, the blue back and tail,
+# the orange breast, the red feet.
+KINGFISHER = [
+    "....dddd.......",
+    "...dccccd......",
+    "...dcc.cdKKKKKK",
+    "..dwoooooK.....",
+    "..ddwooo.......",
+    ".dcdoooo.......",
+    ".dcdoooo.......",
+    "dcddooo........",
+    "dcd.ooo........",
+    "dd...rr........",
+    "d....r.r.......",
+]
+
+
 def m3i6():
-    """Halcyon: the smallest, for a small slot: a kingfisher on a reed over
-    the water, the name in little letters beside it."""
-    rows = 5
+    """Halcyon: the smallest, for a small slot: a kingfisher on a branch over
+    the water, and qm beside it, the q's tail dipping into the water."""
+    rows = 8
     pix = Pix(rows)
-    bird = ["..bb....", ".bbwb...", "bbbbbbbb", ".oooob..", "..oobbb.", "...o..bb"]
-    pix.sprite(24, 1, bird, {"b": 11, "w": 15, "o": 6})
-    pix.rect(22, 7, 34, 7, 2)
-    x = 38
-    for ch in "quillmoor":
-        glyph = TINY[ch]
-        pix.sprite(x, 2, [line.replace("#", "c") for line in glyph], {"c": 11})
-        pix.sprite(x, 5, [line.replace("#", "c") for line in glyph[-1:]], {"c": 3})
-        x += len(glyph[0]) + 1
+    pix.sprite(25, 1, KINGFISHER, {"c": 11, "d": 3, "K": 8, "o": 6, "w": 15, "r": 12})
+    pix.rect(22, 12, 37, 12, 6)  # the branch it sits on, out over the water
+    pix.set(38, 11, 6)
+    pix.text(44, 5, "qm", 11, TINY, wide=False, sy=1, gap=2)
     cells = Cells(rows).from_pix(pix)
-    for cx in range(18, 64):
-        if cells.get(cx, 5) is None and cx < 36:
-            cells.put(cx, 5, "~" if cx % 3 else "-", 3 if cx % 2 else 1)
+    for x in range(20, 62):
+        if cells.get(x, 7) is None:
+            cells.put(x, 7, 247, 3)
     return cells
 
 
+# Blue light, from where a ray falls on a stroke to the stroke in the dark.
+RAY = [(219, 15, 0), (178, 15, 1), (219, 9, 0), (178, 9, 1), (177, 9, 1), (219, 1, 0),
+       (177, 1, 0), (176, 1, 0)]
+
+
 def m3i4():
-    """Quiet Ray: Q6 with light falling through it in rays."""
-    rows = 12
+    """Quiet Ray: Q6 in tall narrow letters, the light falling through the
+    dark across them in rays and lighting them where it falls."""
+    rows = 17
+    mask = Pix(rows)
+    top = 1
+    centred(mask, "Q6", top, 1, NARROW, wide=False, sy=1, gap=5)
+
+    def ray(x, row):  # the rays fall from the top left
+        return (x - 2 * row) % 16 in (0, 1, 2, 3)
+
+    def tone(x, row):
+        if ray(x, row):
+            return (x - 2 * row) % 16 // 2
+        return 2 + inked(mask, x - 1, row) + (5 < row < 12)
     cells = Cells(rows)
-    for y in range(1, 12):
+    for y in range(1, 16):
         for x in range(1, 81):
-            d = (x + 2 * y) % 10
-            if 18 < x < 72 and d in (0, 1):
-                cells.put(x, y, 176 if d else 177, 9 if y < 6 else 1)
-    pix = Pix(rows)
-    centred(pix, "Q6", 1, gradient(ramp([15, 15, 9, 9, 1], 24)), NARROW, wide=False, sy=3, sx=2,
-            gap=5, shadow=8)
-    cells.overlay(pix)
-    cells.text(6, 10, "quillmoor", 9)
-    cells.text(6, 11, "issue six", 1)
+            if ray(x, y) and 12 < x - y // 2 < 70:
+                cells.put(x, y, 176, 9 if (x - 2 * y) % 16 == 1 else 1)
+    cells.shade(mask, RAY, tone)
+    cells.text(6, 14, "quillmoor", 9)
+    cells.text(6, 15, "issue six", 1)
     return cells
 
 
