@@ -30,7 +30,7 @@
 #include "dos/palette.h"
 #include "dos/render.h"
 #include "reader/reader.h"
-#include "reader/volumes/QMR7.h"
+#include "issue/QMR7.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "dos/headless.h"
 #include "reader/reader.h"
-#include "reader/volumes/QMR8.h"
+#include "issue/QMR8.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "dos/headless.h"
 #include "reader/reader.h"
-#include "reader/volumes/all.h"
+#include "issue/volumes.h"
 #include "tests/support/scratch_dir.h"
 
 namespace reader_test {
