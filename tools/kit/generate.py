@@ -8,6 +8,7 @@
     issue/sources.h         every item's source, for the tests
     issue/launch.h          the opener's launch table
     issue/names.h           the issue's name, farewell, song and viewer
+    contents.json           the issue as a visit meets it, for the visit tests
 
     python3 tools/kit/generate.py MANIFEST OUTDIR [--draft]
 
@@ -15,6 +16,7 @@ A file is rewritten only when its text changes. On any problem in the
 manifest nothing is written and each problem is printed with its file and
 line."""
 
+import json
 import os
 import sys
 
@@ -209,6 +211,33 @@ def issue_cmake(issue, head, configure_inputs):
     return "\n".join(lines) + "\n"
 
 
+def contents_json(issue, head):
+    """The issue as its visitors meet it, for the tests that visit it."""
+    def title_of(it):
+        if it.kind != "article" or not it.path:
+            return None
+        with open(it.path, encoding="utf-8-sig") as f:
+            return f.readline().rstrip("\r\n")
+
+    return json.dumps({
+        "comment": head,
+        "banner": [issue.name, issue.number],
+        "farewell": issue.farewell,
+        "sections": [{
+            "row": "%-*s\u25a0 %-*s" % (manifest.TITLE_CELLS + 1, s.title,
+                                        manifest.CREDIT_CELLS, s.credit),
+            "digit": str(s.digit),
+            "program": s.program,
+            "menus": [{
+                "heading": m.heading,
+                "items": [{"kind": it.kind, "text": it.text, "title": title_of(it),
+                           "file": it.file if it.kind == "picture" else None}
+                          for it in m.items],
+            } for m in v.menus],
+        } for s in issue.sections for v in issue.volumes if v.section is s],
+    }, indent=1, ensure_ascii=False) + "\n"
+
+
 def write_if_changed(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     try:
@@ -232,7 +261,8 @@ def outputs(issue):
              "issue/volumes.h": volumes_header(issue, head),
              "issue/sources.h": sources_header(issue, head),
              "issue/launch.h": launch_header(issue, head),
-             "issue/names.h": names_header(issue, head)}
+             "issue/names.h": names_header(issue, head),
+             "contents.json": contents_json(issue, head)}
     for v in issue.volumes:
         files["issue/%s.h" % v.name] = volume_header(issue, v, head)
         files["layout/%s.txt" % v.name] = layout(issue, v, head)

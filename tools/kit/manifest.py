@@ -492,6 +492,8 @@ class _Checker:
                     text = self.title_of(it.path, show, line, what)
             if text is None and it.kind == "ansi":
                 self.complain(line, "%s needs a text for its menu" % what)
+            if text is None and it.kind == "article" and not self.draft:
+                return it
         it.text = self.screen_text(text, line, "%s's menu text" % what, LONGEST_ITEM)
         if it.text == "":
             self.complain(line, "%s's menu text is empty" % what)
@@ -502,8 +504,11 @@ class _Checker:
         try:
             with open(path, encoding="utf-8-sig") as f:
                 head = [f.readline().rstrip("\r\n") for _ in range(2)]
-        except (OSError, UnicodeDecodeError):
-            return None if self.draft else ""
+        except OSError:
+            return None  # named missing already
+        except UnicodeDecodeError:
+            self.complain(line, "%s's %s is not UTF-8 text" % (what, _rel(path)))
+            return None
         return head[1] if show == "byline" else head[0]
 
     def headings_fit(self, v):

@@ -301,7 +301,7 @@ Record ansi_record(const std::vector<uint8_t>& file, const std::string& name, in
     if (lowest >= 0 || y > rows) {
       record.errors.push_back(formatted(
           "%s:%d: the piece reaches row %d; it keeps to rows 1 to %d, above the prompt",
-          name.c_str(), line_no, std::max(lowest, y) + 1, rows));
+          name.c_str(), line_no, (lowest >= 0 ? lowest : y) + 1, rows));
       break;
     }
   }
@@ -388,10 +388,10 @@ Result pack(const Layout& layout, const std::filesystem::path& root, bool strict
           ++lines;
         }
         std::string message =
-            formatted("%s: record is %zu bytes, slot holds %ld (ends at %ld): %ld bytes over",
+            formatted("%s: record is %zu bytes, slot holds %ld (ends at %ld): over by %ld bytes",
                       p.slot->source.c_str(), p.bytes.size(), holds, next->first, over);
         if (saved >= over)
-          message += formatted(", %zu line%s of the end", lines, lines == 1 ? "" : "s");
+          message += formatted(", the last %zu line%s", lines, lines == 1 ? "" : "s");
         if (!p.slot->where.empty()) message += " (slot pinned at " + p.slot->where + ")";
         result.errors.push_back(message);
       }
