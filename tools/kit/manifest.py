@@ -24,7 +24,9 @@ TITLE_CELLS = 13  # the launcher row: title, a small square, the credit
 CREDIT_CELLS = 20
 MOST_SECTIONS = 7  # the launcher's rows 15 to 21, between its rules
 KINDS = ("article", "ansi", "picture")
-PICTURE_MODE = re.compile(r"^(\d+)x(\d+)x256$")
+# The 256-colour modes the picture viewer shows (viewer/args.cpp).
+PICTURE_MODES = ("320x200x256", "320x240x256", "640x400x256", "640x480x256", "800x600x256",
+                 "1024x768x256")
 NAME = re.compile(r"^[A-Za-z][A-Za-z0-9_]{0,7}$")  # a volume: a C++ name and a DOS file name
 FILE_NAME = re.compile(r"^[A-Za-z0-9_-]{1,8}(\.[A-Za-z0-9]{1,3})?$")
 
@@ -417,7 +419,7 @@ class _Checker:
                 if other:
                     self.complain(other.line, "%s menu %d holds pictures and a %s: a picture "
                                   "menu holds only pictures" % (what, m.number, other.kind))
-        records = [it for m in v.menus for it in m.items if it.kind != "picture"]
+        records = [it for m in v.menus for it in m.items if it.kind in ("article", "ansi")]
         pinned = [it for it in records if it.at is not None]
         if pinned and len(pinned) != len(records):
             loose = next(it for it in records if it.at is None)
@@ -474,13 +476,15 @@ class _Checker:
         if it.kind == "picture":
             self.file_name(it.file, line, "%s's picture" % what, taken)
             it.mode = self.string(d, "mode", None, line, what)
-            if it.mode is not None and not PICTURE_MODE.match(it.mode):
-                self.complain(line, "%s: mode %r is not WIDTHxHEIGHTx256" % (what, it.mode))
+            if it.mode is not None and it.mode not in PICTURE_MODES:
+                self.complain(line, "%s: mode %r is not one the viewer shows (%s)" %
+                              (what, it.mode, ", ".join(PICTURE_MODES)))
             it.title = self.string(d, "title", None, line, what)
             it.artist = self.string(d, "artist", None, line, what)
             src = self.string(d, "source", None, line, what, need=False)
             if src:
                 it.source = self.source(src, line, "%s's picture" % what)
+                self.gif_fits(it, line, what)
             if text is None:
                 self.complain(line, "%s needs a text for its menu" % what)
         else:
@@ -498,6 +502,20 @@ class _Checker:
         if it.text == "":
             self.complain(line, "%s's menu text is empty" % what)
         return it
+
+    def gif_fits(self, it, line, what):
+        """A picture that comes as a file is a GIF of its mode's size."""
+        try:
+            with open(it.source, "rb") as f:
+                head = f.read(10)
+        except OSError:
+            return
+        if head[:6] not in (b"GIF87a", b"GIF89a"):
+            self.complain(line, "%s: %s is not a GIF" % (what, _rel(it.source)))
+            return
+        size = "%dx%d" % (int.from_bytes(head[6:8], "little"), int.from_bytes(head[8:10], "little"))
+        if it.mode and not it.mode.startswith(size + "x"):
+            self.complain(line, "%s: %s is %s, its mode %s" % (what, _rel(it.source), size, it.mode))
 
     def title_of(self, path, show, line, what):
         """The article's title line, or its author line."""
