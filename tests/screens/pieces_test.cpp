@@ -149,8 +149,8 @@ TEST_P(Pieces, DrawAboveThePromptWithoutScrolling) {
 INSTANTIATE_TEST_SUITE_P(Volumes, Pieces, testing::ValuesIn(AllPieces()),
                          [](const testing::TestParamInfo<Piece>& i) {
                            const std::filesystem::path f = i.param.file;
-                           std::string n = f.parent_path().filename().string() + "_" +
-                                           f.stem().string();
+                           std::string n =
+                               f.parent_path().filename().string() + "_" + f.stem().string();
                            for (char& c : n)
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;

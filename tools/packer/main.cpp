@@ -77,10 +77,9 @@ int main(int argc, char** argv) {
     for (const auto& line : result.fill) std::printf("%s\n", line.c_str());
     if (!result.missing.empty()) {
       // One write, so parallel packers do not interleave their lines.
-      std::string line = "warning: " + layout->volume + ": " +
-                         std::to_string(result.missing.size()) + " of " +
-                         std::to_string(layout->slots.size()) +
-                         " sources missing, packed as empty records:";
+      std::string line =
+          "warning: " + layout->volume + ": " + std::to_string(result.missing.size()) + " of " +
+          std::to_string(layout->slots.size()) + " sources missing, packed as empty records:";
       for (const auto& name : result.missing) line += " " + fs::path(name).filename().string();
       std::fprintf(stderr, "%s\n", line.c_str());
     }

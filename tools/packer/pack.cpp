@@ -299,9 +299,9 @@ Record ansi_record(const std::vector<uint8_t>& file, const std::string& name, in
       for (int c = 0; c < 80; ++c)
         if (cells[std::size_t(r) * 80 + c] != kBlank) lowest = r;
     if (lowest >= 0 || y > rows) {
-      record.errors.push_back(formatted(
-          "%s:%d: the piece reaches row %d; it keeps to rows 1 to %d, above the prompt",
-          name.c_str(), line_no, (lowest >= 0 ? lowest : y) + 1, rows));
+      record.errors.push_back(
+          formatted("%s:%d: the piece reaches row %d; it keeps to rows 1 to %d, above the prompt",
+                    name.c_str(), line_no, (lowest >= 0 ? lowest : y) + 1, rows));
       break;
     }
   }
