@@ -65,6 +65,13 @@ export async function launch() {
   return browser;
 }
 
+// A volume's TextOff as the build wrote it (the packer's offsets beside the
+// generated tables).
+export function textOffsets(volume) {
+  const inc = readFileSync(join(dirname(WEB), 'generated', 'issue', `${volume}.offsets.inc`), 'utf8');
+  return inc.replace(/^\/\/.*$/m, '').split(',').filter(n => n.trim()).map(n => parseInt(n, 10));
+}
+
 export function shotPath(name) {
   mkdirSync(SHOTS, { recursive: true });
   return join(SHOTS, name + '.png');

@@ -214,7 +214,7 @@ def issue_cmake(issue, head, configure_inputs):
 def contents_json(issue, head):
     """The issue as its visitors meet it, for the tests that visit it."""
     def title_of(it):
-        if it.kind != "article" or not it.path:
+        if it.kind != "article" or not it.path or not os.path.isfile(it.path):
             return None
         with open(it.path, encoding="utf-8-sig") as f:
             return f.readline().rstrip("\r\n")
