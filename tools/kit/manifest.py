@@ -496,8 +496,10 @@ class _Checker:
                     text = self.title_of(it.path, show, line, what)
             if text is None and it.kind == "ansi":
                 self.complain(line, "%s needs a text for its menu" % what)
-            if text is None and it.kind == "article" and not self.draft:
-                return it
+            if text is None and it.kind == "article":
+                if not self.draft:
+                    return it
+                text = it.file  # a draft's missing text shows by its file's name
         it.text = self.screen_text(text, line, "%s's menu text" % what, LONGEST_ITEM)
         if it.text == "":
             self.complain(line, "%s's menu text is empty" % what)
