@@ -65,6 +65,11 @@ export async function launch() {
   return browser;
 }
 
+// The issue as the build's contents.json gives it, written from its manifest.
+export function contents() {
+  return JSON.parse(readFileSync(join(dirname(WEB), 'generated', 'contents.json'), 'utf8'));
+}
+
 // A volume's TextOff as the build wrote it (the packer's offsets beside the
 // generated tables).
 export function textOffsets(volume) {
