@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-sanitize clean web web-serve test-web
+.PHONY: all deps build run test test-sanitize clean web web-serve test-web issue
 
 all: build
 
@@ -18,9 +18,12 @@ run: build
 	@cd $(BUILD)/issue && ./opener
 
 # The suite includes the web edition's browser tests, so it builds the web
-# edition too.
+# edition too; and the example issue, built by the kit and visited.
+EXAMPLE ?= examples/harbour
 test: build web
+	@$(MAKE) --no-print-directory issue ISSUE=$(EXAMPLE)
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@cd $(call issue_build,$(EXAMPLE)) && ctest --output-on-failure -j$(JOBS)
 
 # The web edition: the same programs as WebAssembly modules on a static page
 # in $(BUILD)/web, built with Debian's emscripten in its own tree; the native
@@ -37,6 +40,23 @@ web-serve: web
 	@echo "The issue is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 -d $(BUILD)/web
 
+# Another issue from its folder (its issue.toml, texts, art and song):
+#   make issue ISSUE=DIR
+# The programs and files go to build-NAME/issue, the web edition to
+# build-NAME/web (NAME: the folder's name); `cd build-NAME && ctest` visits
+# it in tmux and in Chromium.
+ISSUE ?=
+issue_build = build-$(notdir $(abspath $(1)))
+issue: deps
+	@test -n "$(ISSUE)" || { echo "usage: make issue ISSUE=DIR (a folder with an issue.toml)"; exit 2; }
+	@cmake -S . -B $(call issue_build,$(ISSUE)) -DQM_ISSUE=$(abspath $(ISSUE)) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(call issue_build,$(ISSUE)) -j$(JOBS)
+	@emcmake cmake -S . -B $(call issue_build,$(ISSUE))-web -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DQM_NATIVE_BUILD=$(abspath $(call issue_build,$(ISSUE))) \
+	  -DQM_WEB_OUT=$(abspath $(call issue_build,$(ISSUE)))/web >/dev/null
+	@cmake --build $(call issue_build,$(ISSUE))-web -j$(JOBS)
+	@echo "$(ISSUE): the issue is in $(call issue_build,$(ISSUE))/issue, its web edition in $(call issue_build,$(ISSUE))/web"
+
 # The browser tests alone.
 test-web: web
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L web
@@ -48,7 +68,7 @@ test-sanitize: deps
 	@cd build-asan && ctest --output-on-failure -j$(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan $(WEB_BUILD)
+	rm -rf $(BUILD) build-asan $(WEB_BUILD) $(call issue_build,$(EXAMPLE)) $(call issue_build,$(EXAMPLE))-web
 
 # For whoever writes: the room each text has left in its record, and the
 # editor's counts (tools/textcheck/textcheck.py --counts) with their bounds.

@@ -15,6 +15,7 @@ line step (Down) `rate` times a second, at random moments, for `seconds`
 
 import argparse
 import heapq
+import json
 import os
 import random
 import re
@@ -27,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ptyrun  # noqa: E402
 from ptyrun import DOWN, ENTER, RIGHT, percentile, response  # noqa: E402
 
-BUILDS = ["QMR1.DAT", "QMR2.DAT", "QMR3.DAT", "QMR4.DAT", "QMR5.DAT", "QMR6.DAT", "QMR21.DAT"]
+BUILDS = []  # the issue's reader programs, from the build's contents.json
 CORES = {0, 1}
 STEPS = 30  # line steps a reader gets at most
 VOLUMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reader", "volumes")
@@ -191,6 +192,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=8.0)
     ap.add_argument("--harness-apart", action="store_true")
     args, issue, env = ptyrun.parse_args(ap)
+    contents = os.path.join(os.path.dirname(issue), "generated", "contents.json")
+    BUILDS.extend(s["program"] for s in json.load(open(contents, encoding="utf-8"))["sections"])
     others = set(range(os.cpu_count() or 1)) - CORES
     harness = others if args.harness_apart and others else CORES
     os.sched_setaffinity(0, harness)

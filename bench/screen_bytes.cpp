@@ -29,8 +29,8 @@
 #include "dos/headless.h"
 #include "dos/palette.h"
 #include "dos/render.h"
+#include "issue/QMR7.h"
 #include "reader/reader.h"
-#include "reader/volumes/QMR7.h"
 
 namespace {
 

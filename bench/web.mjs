@@ -11,7 +11,7 @@ const argv = process.argv.slice(2);
 const opt = (name, def) => { const i = argv.indexOf(name); return i >= 0 ? Number(argv[i + 1]) : def; };
 const build = resolve(argv[0] && !argv[0].startsWith('--') ? argv[0] : 'build');
 process.env.QM_WEB_DIR = join(build, 'web');
-const { serve, launch, Visit, sleep, SOURCE, WEB } = await import('../tests/web/harness.mjs');
+const { serve, launch, Visit, sleep, WEB, textOffsets } = await import('../tests/web/harness.mjs');
 const SAMPLES = opt('--samples', 20), IDLE_S = opt('--idle-seconds', 10), MB = opt('--megabytes', 5);
 
 const median = xs => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
@@ -112,8 +112,7 @@ await v.page.close();
 
 // 5. The large piece of bench/stream_piece.sh, streamed in the page: Enter
 // to its prompt.
-const table = readFileSync(join(SOURCE, 'reader/volumes/QMR7.h'), 'utf8');
-const first = Number(table.match(/TextOff(?:\[[^\]]*\])? = \{([^}]*)\}/)[1].split(',')[3]) + 1;
+const first = textOffsets('QMR7')[3] + 1;
 const chunks = [Buffer.alloc(first, 0xff)];
 let size = first;
 const run = Buffer.concat(Array.from({ length: 4096 }, (_, i) => Buffer.concat([

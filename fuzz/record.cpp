@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "dos/headless.h"
+#include "issue/QMR8.h"
 #include "reader/reader.h"
-#include "reader/volumes/QMR8.h"
 
 namespace {
 

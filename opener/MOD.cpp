@@ -1,9 +1,10 @@
 #include "opener/MOD.h"
 
+#include "issue/names.h"
 #include "minimod/minimod.h"
 #include "opener/PMAIN.h"
 
-const char* OpenSong = "QMR23.DAT";
+const char* OpenSong = ISSUE_SONG;
 int16_t retval = 0;
 
 namespace {

@@ -3,6 +3,7 @@
 #include "dos/conio.h"
 #include "dos/dos.h"
 #include "dos/stdout.h"
+#include "issue/names.h"
 #include "minimod/minimod.h"
 #include "opener/MOD.h"
 #include "screens/CLOSER.h"
@@ -11,19 +12,6 @@
 int16_t SoundBlaster = 0;
 int16_t Select = 1;
 int16_t whichmenu = 0;
-
-// The issue's table of contents.
-// clang-format off
-const LaunchEntry LaunchTable[LAUNCH_ENTRIES] = {
-    {"Art & Stories " "\376" " by Ordinal [QM]     ", 15, '1', "QMR1.DAT"},
-    {"City Nights   " "\376" " by Kestrel [Ashfall]", 16, '2', "QMR2.DAT"},
-    {"Sea & Shore   " "\376" " by Soot [Ashfall]   ", 17, '3', "QMR3.DAT"},
-    {"Work & Bread  " "\376" " by Cinder [QM]      ", 18, '4', "QMR4.DAT"},
-    {"Love & Loss   " "\376" " by Mothlight [QM]   ", 19, '5', "QMR5.DAT"},
-    {"Weather       " "\376" " by Umber Fox [QM]   ", 20, '6', "QMR6.DAT"},
-    {"The Backroom  " "\376" " by Glasswing [QM]   ", 21, '7', "QMR21.DAT"},
-};
-// clang-format on
 
 void ResetOpener() {
   SoundBlaster = 0;
@@ -61,9 +49,14 @@ void RunEntry(int n) {
   OpenMenu();
 }
 
-bool LauncherKey(int c) {
-  return (c >= '1' && c <= '7') || c == 72 || c == 80 || c == 27 || c == 13;
+// The entry whose digit the key is, or 0.
+int EntryOfKey(int c) {
+  for (int n = 1; n <= LAUNCH_ENTRIES; ++n)
+    if (LaunchTable[n - 1].key == c) return n;
+  return 0;
 }
+
+bool LauncherKey(int c) { return EntryOfKey(c) || c == 72 || c == 80 || c == 27 || c == 13; }
 
 }  // namespace
 
@@ -75,8 +68,8 @@ void OpenSelect() {
     int c;
     do c = getch();
     while (!LauncherKey(c));
-    if (c >= '1' && c <= '7') {
-      RunEntry(c - '0');
+    if (EntryOfKey(c)) {
+      RunEntry(EntryOfKey(c));
     } else if (c == 72) {
       if (--Select == 0) Select = LAUNCH_ENTRIES;
     } else if (c == 80) {
@@ -120,7 +113,7 @@ int opener_main() {
   clrscr();
   textcolor(15);
   textbackground(0);
-  stdout_puts("\376\371\372 Quillmoor Magazine\n\376\371\372 Issue Six");
+  stdout_puts(ISSUE_BANNER);
   stdout_puts("\n\nDo you have a soundblaster or compatible card?");
   stdout_puts("\n\tY \372 Yes  ");
   stdout_puts("\n\tN \372 No   ");
@@ -160,6 +153,6 @@ int opener_main() {
   getch();
   LowRes();
   clrscr();
-  stdout_puts("Thanks for checking out QMR#6 \376 Peace out mutha'fuckers!\n");
+  stdout_puts(ISSUE_FAREWELL);
   return 0;
 }

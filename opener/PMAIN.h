@@ -6,7 +6,8 @@
 
 // 1: the user has a Sound Blaster and the intro song plays.
 extern int16_t SoundBlaster;
-// The launcher's highlighted entry, 1 to 7; kept across section runs.
+// The launcher's highlighted entry, 1 to LAUNCH_ENTRIES; kept across
+// section runs.
 extern int16_t Select;
 // -1 once the launcher is to be left.
 extern int16_t whichmenu;
@@ -17,8 +18,8 @@ struct LaunchEntry {
   char key;
   const char* program;
 };
-inline constexpr int LAUNCH_ENTRIES = 7;
-extern const LaunchEntry LaunchTable[LAUNCH_ENTRIES];
+// LAUNCH_ENTRIES and LaunchTable, written by the build from the manifest.
+#include "issue/launch.h"
 
 int opener_main();
 void OpenSelect();

@@ -1,6 +1,7 @@
 // The VGA pictures: an external viewer, run as a child program, shows them.
 #include "dos/conio.h"
 #include "dos/dos.h"
+#include "issue/names.h"
 #include "mouse/PMOUSE.h"
 #include "reader/reader.h"
 
@@ -8,20 +9,13 @@ namespace reader {
 
 int16_t pic = 1;
 
-// By picture number, the item number in the picture menu.
-const PictureEntry Pictures[8] = {
-    {"QMR13.DAT", "640x480x256"}, {"QMR14.DAT", "640x480x256"}, {"QMR15.DAT", "640x480x256"},
-    {"QMR16.DAT", "320x200x256"}, {"QMR17.DAT", "320x200x256"}, {"QMR18.DAT", "320x200x256"},
-    {"QMR19.DAT", "320x200x256"}, {"QMR20.DAT", "640x480x256"},
-};
-
 namespace {
-constexpr int PICTUREMENU = 6;
-constexpr const char* VIEWER = "QMR0.DAT";
+constexpr const char* VIEWER = ISSUE_VIEWER;
 }  // namespace
 
 void ShowAPic() {
-  if (currentmenu == PICTUREMENU && currentselect >= 1 && currentselect <= 8) pic = currentselect;
+  if (currentmenu == volume->PictureMenu && currentselect >= 1 && currentselect <= 8)
+    pic = currentselect;
   ShowVGA();
   NormalText();
   DrawMainMenu();
@@ -32,13 +26,14 @@ void ShowVGA() {
   int16_t mx = 0, my = 0, button = 0;
   GetMouseStatus(mx, my, button);
 
-  const PictureEntry& entry = Pictures[pic >= 1 && pic <= 8 ? pic - 1 : 0];
+  // Only the items of the picture menu, which holds nothing else, run this.
+  const PictureEntry& entry = volume->Pictures[pic >= 1 && pic <= 8 ? pic - 1 : 0];
   const char* const argv[] = {VIEWER, "-SUPPRESS", "-Q", "-M", entry.mode, entry.file, nullptr};
   const int result = spawnv(P_WAIT, VIEWER, argv);
   if (result == -1) {
     gotoxy(1, 1);
     error_prologue();
-    cprintf("QMR0.DAT does not exist, or not enough memory!\r\n");
+    cprintf("%s does not exist, or not enough memory!\r\n", VIEWER);
     cprintf("Free Memory: %lu bytes free\r\n", farcoreleft());
     cprintf("Free Near Memory: %lu bytes free\r\n", coreleft());
     cprintf("press any key to continue\r\n");

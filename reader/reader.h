@@ -92,10 +92,5 @@ int16_t ShowAscii();
 extern int16_t pic;
 void ShowAPic();
 void ShowVGA();
-struct PictureEntry {
-  const char* file;
-  const char* mode;
-};
-extern const PictureEntry Pictures[8];
 
 }  // namespace reader

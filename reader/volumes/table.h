@@ -16,8 +16,15 @@ inline constexpr int SELHighB = 7;
 inline constexpr int MOSTMENUS = 6;
 inline constexpr int MOSTLINES = 250;
 
+// A picture item's file and the graphics mode the viewer shows it in.
+struct PictureEntry {
+  const char* file;
+  const char* mode;
+};
+
 // One volume's table set: everything in which one build of the reader differs
-// from another. Entries of menus past MENUS are empty and never read.
+// from another. Entries of menus past MENUS are empty and never read. The
+// build writes each set from the manifest (tools/kit/generate.py).
 struct Volume {
   int MENUS;
   int MAXLINES;  // the body lines the pager keeps
@@ -35,4 +42,9 @@ struct Volume {
   const char* SELStrings[MOSTMENUS][8];
   long TextOff[MOSTMENUS * 8];
   ItemKind Kinds[MOSTMENUS][8];
+
+  // The menu whose items are pictures (0: none), and each picture by its
+  // item number there.
+  int PictureMenu;
+  PictureEntry Pictures[8];
 };

@@ -38,7 +38,7 @@ TEST(Visit, TheOverviewsTypicalVisit) {
 
   // Back in the launcher, then the second section and out of it.
   ASSERT_TRUE(s.press("Escape", kLauncherRow));
-  ASSERT_TRUE(s.press("2", "City Nights\u00B72"));
+  ASSERT_TRUE(s.press("2", "Poems\u00B72"));
   ASSERT_TRUE(s.press("Escape", kLauncherRow));
 
   // The closing screen waits for a key; then the farewell alone on row 1.

@@ -2,7 +2,7 @@
 // it still starts, says what is wrong where it has a message for it, goes on
 // working and leaves the terminal as it found it. (The opener itself is what
 // the user starts; without it there is nothing to run.)
-#include "reader/volumes/all.h"
+#include "issue/volumes.h"
 #include "tests/faults/pane.h"
 
 namespace faults {

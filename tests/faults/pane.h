@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "reader/volumes/QMR7.h"
+#include "issue/QMR7.h"
 #include "tests/support/opener.h"
 #include "tests/support/tmux_session.h"
 

@@ -59,9 +59,7 @@ class IssueDirectory : public ::testing::Environment {
         std::filesystem::temp_directory_path() / ("opener_test_" + std::to_string(getpid()));
     empty_dir = issue_dir / "empty";
     std::filesystem::create_directories(empty_dir);
-    for (const char* name :
-         {"QMR1.DAT", "QMR2.DAT", "QMR3.DAT", "QMR4.DAT", "QMR5.DAT", "QMR6.DAT", "QMR21.DAT"})
-      std::ofstream(issue_dir / name) << "a reader build";
+    for (const LaunchEntry& e : LaunchTable) std::ofstream(issue_dir / e.program) << "a reader build";
     std::filesystem::current_path(issue_dir);
   }
   void TearDown() override {
@@ -260,9 +258,8 @@ TEST_F(Opener, AWholeVisitEndsWithTheFarewellOnACleanScreen) {
 }
 
 TEST(LaunchTable, RowsAreThirtySixCellsOfTitleSquareAndCredit) {
-  const char* const programs[] = {"QMR1.DAT", "QMR2.DAT", "QMR3.DAT", "QMR4.DAT",
-                                  "QMR5.DAT", "QMR6.DAT", "QMR21.DAT"};
-  for (int n = 1; n <= 7; ++n) {
+  ASSERT_EQ(7, LAUNCH_ENTRIES);
+  for (int n = 1; n <= LAUNCH_ENTRIES; ++n) {
     const LaunchEntry& e = LaunchTable[n - 1];
     const std::string text = e.text;
     ASSERT_EQ(36u, text.size()) << n;
@@ -273,7 +270,6 @@ TEST(LaunchTable, RowsAreThirtySixCellsOfTitleSquareAndCredit) {
     EXPECT_NE(std::string::npos, text.find(']')) << n;
     EXPECT_EQ(14 + n, e.row);
     EXPECT_EQ('0' + n, e.key);
-    EXPECT_STREQ(programs[n - 1], e.program);
   }
 }
 
@@ -289,7 +285,7 @@ TEST_F(Opener, LauncherKeys) {
   struct Case {
     const char* what;
     std::vector<int> keys;  // after answer N; negative: extended key's scan code
-    std::vector<std::string> run;
+    std::vector<int> run;   // the entries whose programs run
     int highlight;
   };
   const Case cases[] = {
@@ -300,17 +296,11 @@ TEST_F(Opener, LauncherKeys) {
       {"h and p do nothing", {'h', 'p', 'p'}, {}, 1},
       {"function keys do nothing", {-59, -60, -64, -68}, {}, 1},
       {"other bytes do nothing", {'0', '8', '9', 'x', ' ', 3, 8}, {}, 1},
-      {"Enter runs the highlighted entry", {13}, {"QMR1.DAT"}, 1},
-      {"Enter on entry 7 runs QMR21.DAT", {-72, 13}, {"QMR21.DAT"}, 7},
-      {"a digit runs its entry and keeps the highlight",
-       {-80, -80, -80, -80, '3'},
-       {"QMR3.DAT"},
-       5},
-      {"every digit",
-       {'1', '2', '3', '4', '5', '6', '7'},
-       {"QMR1.DAT", "QMR2.DAT", "QMR3.DAT", "QMR4.DAT", "QMR5.DAT", "QMR6.DAT", "QMR21.DAT"},
-       1},
-      {"Alt+N and Alt+M count by their second byte", {-49, -50}, {"QMR1.DAT", "QMR2.DAT"}, 1},
+      {"Enter runs the highlighted entry", {13}, {1}, 1},
+      {"Enter on entry 7 runs its program", {-72, 13}, {7}, 7},
+      {"a digit runs its entry and keeps the highlight", {-80, -80, -80, -80, '3'}, {3}, 5},
+      {"every digit", {'1', '2', '3', '4', '5', '6', '7'}, {1, 2, 3, 4, 5, 6, 7}, 1},
+      {"Alt+N and Alt+M count by their second byte", {-49, -50}, {1, 2}, 1},
   };
   for (const Case& c : cases) {
     ResetOpener();
@@ -320,9 +310,13 @@ TEST_F(Opener, LauncherKeys) {
     for (int k : c.keys) k < 0 ? h.ext(uint8_t(-k)) : h.key(uint8_t(k));
     EXPECT_EQ(STILL, h.run(opener_main)) << c.what;
     std::vector<std::vector<std::string>> argvs;
-    for (const auto& name : c.run) argvs.push_back({name});
+    std::vector<std::string> names;
+    for (int n : c.run) {
+      names.push_back(LaunchTable[n - 1].program);
+      argvs.push_back({names.back()});
+    }
     EXPECT_EQ(argvs, h.spawned()) << c.what;  // each child's argv is its name alone
-    EXPECT_EQ(c.run, h.spawned_paths()) << c.what;
+    EXPECT_EQ(names, h.spawned_paths()) << c.what;
     EXPECT_EQ(c.highlight, highlighted(h)) << c.what;
     EXPECT_TRUE(shows_launcher(h)) << c.what;
   }

@@ -33,17 +33,21 @@ class ShippedVolume : public ::testing::TestWithParam<const Volume*> {};
 TEST_P(ShippedVolume, EveryRecordReadsBackWhole) {
   const Volume& v = *GetParam();
   const std::string volume = fs::path(v.datafile1).stem().string();
-  const auto layout = packer::volume_layout(volume);
-  ASSERT_TRUE(layout);
+  std::vector<std::string> errors;
+  const auto layout =
+      packer::read_layout(fs::path(QM_GENERATED) / "layout" / (volume + ".txt"), errors);
+  ASSERT_TRUE(layout) << errors.front();
   const fs::path file = fs::path(QM_ISSUE_DIR) / v.datafile1;
   FILE* fp = std::fopen(file.c_str(), "rb");
   ASSERT_NE(fp, nullptr) << file << " is not built";
   std::fseek(fp, 0, SEEK_END);
   const long size = std::ftell(fp);
 
-  // A slot ends where the next record of the file begins.
+  // Where the table says each record is, and where its slot ends: where the
+  // next record of the file begins.
+  const auto offset = [&](const packer::Slot& slot) { return v.TextOff[slot.article - 1]; };
   std::map<long, long> bound;
-  for (const auto& slot : layout->slots) bound[slot.offset] = size;
+  for (const auto& slot : layout->slots) bound[offset(slot)] = size;
   for (auto it = bound.begin(); std::next(it) != bound.end(); ++it)
     it->second = std::next(it)->first + 1;
 
@@ -53,11 +57,11 @@ TEST_P(ShippedVolume, EveryRecordReadsBackWhole) {
   reader::dfp = fp;
   for (const auto& slot : layout->slots) {
     SCOPED_TRACE(slot.source);
-    if (QM_CONTENT_DRAFT && !fs::exists(fs::path(QM_SOURCE_DIR) / slot.source)) continue;
-    const long end = bound[slot.offset];
+    if (QM_CONTENT_DRAFT && !fs::exists(slot.source)) continue;
+    const long end = bound[offset(slot)];
     if (slot.kind == ItemKind::Ansi) {
       std::vector<uint8_t> piece;
-      std::fseek(fp, slot.offset + 1, SEEK_SET);
+      std::fseek(fp, offset(slot) + 1, SEEK_SET);
       for (int c = std::fgetc(fp); c != EOF && !IsMarker(c); c = std::fgetc(fp))
         piece.push_back(static_cast<uint8_t>(c));
       EXPECT_FALSE(piece.empty()) << "empty piece";

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dos/headless.h"
+#include "issue/volumes.h"
 #include "reader/reader.h"
-#include "reader/volumes/all.h"
 #include "tests/support/scratch_dir.h"
 
 namespace reader_test {

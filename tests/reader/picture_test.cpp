@@ -11,7 +11,7 @@ namespace {
 
 using dos::Headless;
 
-constexpr int PICTURE_MENU = 6;
+constexpr int PICTURE_MENU = QMR7.PictureMenu;
 
 // Keeps the last screen the machine showed, pointer included.
 class Watched : public Headless {
@@ -49,13 +49,12 @@ TEST_F(PictureTest, EachItemStartsTheViewerOnItsPicture) {
   h.key(13);  // the last item again
   h.ext(72).key(13);
   ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
-  const std::vector<std::vector<std::string>> want = {
-      Argv("640x480x256", "QMR13.DAT"), Argv("640x480x256", "QMR14.DAT"),
-      Argv("640x480x256", "QMR15.DAT"), Argv("320x200x256", "QMR16.DAT"),
-      Argv("320x200x256", "QMR17.DAT"), Argv("320x200x256", "QMR18.DAT"),
-      Argv("320x200x256", "QMR19.DAT"), Argv("640x480x256", "QMR20.DAT"),
-      Argv("640x480x256", "QMR20.DAT"), Argv("320x200x256", "QMR19.DAT"),
-  };
+  // Each item's picture as the volume's table gives it, then 8 again and 7.
+  std::vector<std::vector<std::string>> want;
+  for (int item : {1, 2, 3, 4, 5, 6, 7, 8, 8, 7}) {
+    const PictureEntry& p = QMR7.Pictures[item - 1];
+    want.push_back(Argv(p.mode, p.file));
+  }
   EXPECT_EQ(h.spawned(), want);
   for (const std::string& path : h.spawned_paths()) EXPECT_EQ(path, "QMR0.DAT");
   EXPECT_EQ(reader::pic, 7);

@@ -1,42 +1,70 @@
 // The ANSI pieces as the reader streams them: each fits its slot in the
 // volume's data file, holds no byte that would end the record early, uses
 // only what the DOS console driver knows, and draws inside the 24 rows above
-// the prompt, signed by its artist.
+// the prompt, signed by its artist: every piece the manifest lists.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "dos/ansi.h"
+#include "issue/sources.h"
+#include "issue/volumes.h"
 #include "tools/ansi2bin/sauce.h"
 
 namespace {
 
 struct Piece {
-  const char* file;  // under content/volumes
-  int slot;          // bytes between this record's start and the next's
-  const char* signature;
+  std::string file;       // the source
+  long slot;              // bytes from this record's start to the next one's; 0: open
+  std::string signature;  // its SAUCE record's author, in lower case
 };
 
-// clang-format off
-const Piece kPieces[] = {
-    {"QMR7/m2i1.ans", 2138, "cinder [qm]"},         {"QMR7/m2i2.ans", 2243, "halcyon [qm]"},
-    {"QMR7/m2i3.ans", 3443, "mothlight [qm]"},      {"QMR7/m2i4.ans", 2915, "vex [qm/paperkite]"},
-    {"QMR7/m2i5.ans", 5405, "tallow jack"},         {"QMR7/m2i6.ans", 3747, "ordinal [qm]"},
-    {"QMR7/m2i7.ans", 3387, "kestrel [ashfall]"},   {"QMR7/m2i8.ans", 9508, "lumen & vex [qm/paperkite]"},
-    {"QMR7/m3i1.ans", 2564, "soot [ashfall]"},      {"QMR7/m3i2.ans", 1776, "ferrous"},
-    {"QMR7/m3i3.ans", 974, "marrowind"},            {"QMR7/m3i4.ans", 2070, "quiet ray"},
-    {"QMR7/m3i5.ans", 3519, "glasswing [qm]"},      {"QMR7/m3i6.ans", 441, "halcyon [qm]"},
-    {"QMR7/m3i7.ans", 2598, "umber fox [qm]"},      {"QMR7/m3i8.ans", 4017, "cobalt sky [ashfall]"},
-    {"QMR12/m1i2.ans", 1982, "umber fox [qm]"},     {"QMR22/m1i2.ans", 2500, "glasswing [qm]"},
-};
-// clang-format on
+void PrintTo(const Piece& p, std::ostream* os) { *os << p.file; }
+
+// The author field of the file's SAUCE record, trailing blanks dropped.
+std::string SauceAuthor(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  if (bytes.size() < 128 || bytes.compare(bytes.size() - 128, 7, "SAUCE00") != 0) return "";
+  std::string author = bytes.substr(bytes.size() - 128 + 42, 20);
+  author.erase(author.find_last_not_of(' ') + 1);
+  return author;
+}
+
+// The volume's records' offsets as its table gives them.
+const Volume* VolumeOf(const char* name) {
+  for (const Volume* v : VOLUMES)
+    if (std::string(v->datafile1) == std::string(name) + ".DAT") return v;
+  return nullptr;
+}
+
+// Every piece of the issue, with its slot and its artist.
+std::vector<Piece> AllPieces() {
+  std::vector<Piece> out;
+  for (const ItemSource& s : ITEM_SOURCES) {
+    if (s.kind != ItemKind::Ansi) continue;
+    const Volume* v = VolumeOf(s.volume);
+    const long at = v->TextOff[s.article - 1];
+    long next = 0;
+    for (const ItemSource& o : ITEM_SOURCES) {
+      if (std::string(o.volume) != s.volume || o.kind == ItemKind::Picture) continue;
+      const long there = v->TextOff[o.article - 1];
+      if (there > at && (next == 0 || there < next)) next = there;
+    }
+    std::string name = SauceAuthor(s.path);
+    for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    out.push_back({s.path, next ? next - at : 0, name});
+  }
+  return out;
+}
 
 std::vector<uint8_t> art_of(const Piece& p) {
-  std::ifstream in(std::string(QM_CONTENT_DIR) + "/volumes/" + p.file, std::ios::binary);
+  std::ifstream in(p.file, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
   bytes.resize(tools::art_length(bytes));
@@ -92,8 +120,11 @@ class Pieces : public testing::TestWithParam<Piece> {};
 TEST_P(Pieces, FitTheirSlotWithoutEndMarkers) {
   const std::vector<uint8_t> art = art_of(GetParam());
   ASSERT_FALSE(art.empty()) << GetParam().file;
+  ASSERT_FALSE(GetParam().signature.empty()) << "no SAUCE author";
   // The record's end marker takes the slot's last byte.
-  EXPECT_LE(int(art.size()), GetParam().slot - 1);
+  if (GetParam().slot) {
+    EXPECT_LE(long(art.size()), GetParam().slot - 1);
+  }
   EXPECT_EQ("", first_foreign(art));
   const std::string reset = "\x1b[0m";
   ASSERT_GE(art.size(), reset.size());
@@ -115,9 +146,11 @@ TEST_P(Pieces, DrawAboveThePromptWithoutScrolling) {
   EXPECT_TRUE(signed_) << GetParam().signature;
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, Pieces, testing::ValuesIn(kPieces),
+INSTANTIATE_TEST_SUITE_P(Volumes, Pieces, testing::ValuesIn(AllPieces()),
                          [](const testing::TestParamInfo<Piece>& i) {
-                           std::string n = i.param.file;
+                           const std::filesystem::path f = i.param.file;
+                           std::string n =
+                               f.parent_path().filename().string() + "_" + f.stem().string();
                            for (char& c : n)
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "reader/volumes/all.h"
+#include "issue/volumes.h"
 
 // A case shows as its data file's name rather than an address.
 inline void PrintTo(const Volume* volume, std::ostream* os) { *os << volume->datafile1; }

@@ -2,8 +2,10 @@
 // 256 colours, with something to see and the artist's mark in the corner.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
+#include "issue/volumes.h"
 #include "tools/picgen/vga.h"
 #include "viewer/picture.h"
 
@@ -14,11 +16,20 @@ struct Shipped {
   int width, height;
 };
 
-constexpr Shipped kPictures[] = {
-    {"QMR13.DAT", 640, 480}, {"QMR14.DAT", 640, 480}, {"QMR15.DAT", 640, 480},
-    {"QMR16.DAT", 320, 200}, {"QMR17.DAT", 320, 200}, {"QMR18.DAT", 320, 200},
-    {"QMR19.DAT", 320, 200}, {"QMR20.DAT", 640, 480},
-};
+// Every picture the issue's volumes list, at its mode's size.
+std::vector<Shipped> Pictures() {
+  std::vector<Shipped> out;
+  for (const Volume* v : VOLUMES) {
+    for (const PictureEntry& p : v->Pictures) {
+      if (!p.file) continue;
+      Shipped s{p.file, 0, 0};
+      std::sscanf(p.mode, "%dx%d", &s.width, &s.height);
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+const std::vector<Shipped> kPictures = Pictures();
 
 TEST(ShippedPictures, AreFullVgaPicturesSigned) {
   for (const Shipped& s : kPictures) {
@@ -62,7 +73,7 @@ TEST(ShippedPictures, AreEightDifferentPictures) {
     ASSERT_TRUE(got.picture) << got.error;
     seen.insert(got.picture->rgb);
   }
-  EXPECT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen.size(), kPictures.size());
 }
 
 }  // namespace

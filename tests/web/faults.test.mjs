@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, launch, Visit, SOURCE, WEB, LAUNCHER_ROW } from './harness.mjs';
+import { serve, launch, Visit, WEB, LAUNCHER_ROW, textOffsets } from './harness.mjs';
 
 
 let server, browser;
@@ -152,8 +152,7 @@ test('a reload in the middle of a visit starts a clean one', async () => {
 test("a piece's OSC 52 and OSC 8 never reach xterm.js", async () => {
   // The first piece of section 1 replaced by one full of escape strings: a
   // clipboard write, a link, a title.
-  const table = readFileSync(join(SOURCE, 'reader/volumes/QMR7.h'), 'utf8');
-  const offsets = table.match(/TextOff(?:\[[^\]]*\])? = \{([^}]*)\}/)[1].split(',').map(n => parseInt(n, 10));
+  const offsets = textOffsets('QMR7');
   const piece = '\x1b[2J\x1b[1;1HSAFE PIECE START\r\n' +
     '\x1b]52;c;cHduZWQ=\x07x\x1b]8;;http://example.invalid/\x1b\\link\x1b]8;;\x1b\\x' +
     '\x1b]0;pwned title\x07x\x1b]52;c;cHduZWQ=\x1b\\x\r\nSAFE PIECE END\xff';

@@ -65,6 +65,18 @@ export async function launch() {
   return browser;
 }
 
+// The issue as the build's contents.json gives it, written from its manifest.
+export function contents() {
+  return JSON.parse(readFileSync(join(dirname(WEB), 'generated', 'contents.json'), 'utf8'));
+}
+
+// A volume's TextOff as the build wrote it (the packer's offsets beside the
+// generated tables).
+export function textOffsets(volume) {
+  const inc = readFileSync(join(dirname(WEB), 'generated', 'issue', `${volume}.offsets.inc`), 'utf8');
+  return inc.replace(/^\/\/.*$/m, '').split(',').filter(n => n.trim()).map(n => parseInt(n, 10));
+}
+
 export function shotPath(name) {
   mkdirSync(SHOTS, { recursive: true });
   return join(SHOTS, name + '.png');

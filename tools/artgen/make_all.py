@@ -38,7 +38,7 @@ def _piece(key):
     assert cells.rows <= pieces.MAX_ROWS, key
     path = os.path.join(VOLUMES, key + ".ans")
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    return write(path, cells, piece.title, piece.artist, budget=piece.budget)
+    return write(path, cells, piece.title, piece.artist, budget=pieces.budget(key))
 
 
 for _key in pieces.PIECES:
@@ -80,6 +80,7 @@ if __name__ == "__main__":
     names = sys.argv[1:] or list(JOBS)
     for name in names:
         n = JOBS[name]()
-        budget = pieces.PIECES[name].budget - 1 if name in pieces.PIECES else None
+        budget = pieces.budget(name) if name in pieces.PIECES else None
+        budget = budget - 1 if budget is not None else None
         print("%-12s %5d bytes%s" % (name, n, "" if budget is None else
                                        "  (slot %d, %d%% full)" % (budget, 100 * n // budget)))

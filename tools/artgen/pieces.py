@@ -4,10 +4,14 @@ the art-and-stories volume, "Static Choir" and the backroom's logo. Each is
 its slot in the volume's data file."""
 
 import math
+import os
+import sys
 from typing import Callable, NamedTuple
 
 from art import FONT5, FONT7, Cells, Pix, gradient, inked, ramp, rng
 from artists import credit
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit"))
+import manifest  # noqa: E402
 from letters import (BLOCK, BLOWN, CONDENSED, FOXY, FROST, ITALIC, LOZENGE, NARROW, ROUND, SERIF,
                      STARS, STENCIL, TECHNO, TINY, WIDE, block_word)
 
@@ -542,11 +546,11 @@ def backroom():
 
 
 class Piece(NamedTuple):
-    """A piece's maker, its slot's budget in bytes, its title, its artists and
-    their signature's colours (see `sign`). `draw` signs the piece on its last
-    row, at the right or from column `sign_x`."""
+    """A piece's maker, its title, its artists and their signature's colours
+    (see `sign`). `draw` signs the piece on its last row, at the right or from
+    column `sign_x`. The bytes it may take are its slot's in the issue's
+    manifest (`budget`)."""
     make: Callable[[], Cells]
-    budget: int
     title: str
     artist: str
     ink: tuple
@@ -554,25 +558,37 @@ class Piece(NamedTuple):
 
 
 PIECES = {  # by path under content/volumes
-    "QMR7/m2i1": Piece(m2i1, 2138, "Quillmoor logo", "Cinder", (4, 12, 14)),
-    "QMR7/m2i2": Piece(m2i2, 2243, "QM", "Halcyon", (1, 3, 11)),
-    "QMR7/m2i3": Piece(m2i3, 3443, "Quillmoor in lamplight", "Mothlight", (4, 12, 14)),
-    "QMR7/m2i4": Piece(m2i4, 2915, "Quill over Moor", "Vex", (2, 10, 15)),
-    "QMR7/m2i5": Piece(m2i5, 5405, "Candle-end", "Tallow Jack", (8, 6, 14)),
-    "QMR7/m2i6": Piece(m2i6, 3747, "Issue Six", "Ordinal", (5, 13, 15)),
-    "QMR7/m2i7": Piece(m2i7, 3387, "Hover", "Kestrel", (1, 9, 15)),
-    "QMR7/m2i8": Piece(m2i8, 9508, "Dusk over Quillmoor", "Lumen & Vex", (5, 13, 15)),
-    "QMR7/m3i1": Piece(m3i1, 2564, "Smoke and ash", "Soot", (8, 7, 15)),
-    "QMR7/m3i2": Piece(m3i2, 1776, "Iron", "Ferrous", (8, 6, 7)),
-    "QMR7/m3i3": Piece(m3i3, 974, "QM6", "Marrowind", (1, 3, 11)),
-    "QMR7/m3i4": Piece(m3i4, 2070, "Q6", "Quiet Ray", (1, 9, 15)),
-    "QMR7/m3i5": Piece(m3i5, 3519, "Glass", "Glasswing", (3, 11, 15)),
-    "QMR7/m3i6": Piece(m3i6, 441, "qm", "Halcyon", (3, 11, 11), sign_x=38),
-    "QMR7/m3i7": Piece(m3i7, 2598, "Moor", "Umber Fox", (6, 12, 14)),
-    "QMR7/m3i8": Piece(m3i8, 4017, "Cobalt", "Cobalt Sky", (1, 9, 15)),
-    "QMR12/m1i2": Piece(static_choir, 1982, "Static Choir", "Umber Fox", (8, 7, 15)),
-    "QMR22/m1i2": Piece(backroom, 2500, "The Backroom", "Glasswing", (8, 6, 14)),
+    "QMR7/m2i1": Piece(m2i1, "Quillmoor logo", "Cinder", (4, 12, 14)),
+    "QMR7/m2i2": Piece(m2i2, "QM", "Halcyon", (1, 3, 11)),
+    "QMR7/m2i3": Piece(m2i3, "Quillmoor in lamplight", "Mothlight", (4, 12, 14)),
+    "QMR7/m2i4": Piece(m2i4, "Quill over Moor", "Vex", (2, 10, 15)),
+    "QMR7/m2i5": Piece(m2i5, "Candle-end", "Tallow Jack", (8, 6, 14)),
+    "QMR7/m2i6": Piece(m2i6, "Issue Six", "Ordinal", (5, 13, 15)),
+    "QMR7/m2i7": Piece(m2i7, "Hover", "Kestrel", (1, 9, 15)),
+    "QMR7/m2i8": Piece(m2i8, "Dusk over Quillmoor", "Lumen & Vex", (5, 13, 15)),
+    "QMR7/m3i1": Piece(m3i1, "Smoke and ash", "Soot", (8, 7, 15)),
+    "QMR7/m3i2": Piece(m3i2, "Iron", "Ferrous", (8, 6, 7)),
+    "QMR7/m3i3": Piece(m3i3, "QM6", "Marrowind", (1, 3, 11)),
+    "QMR7/m3i4": Piece(m3i4, "Q6", "Quiet Ray", (1, 9, 15)),
+    "QMR7/m3i5": Piece(m3i5, "Glass", "Glasswing", (3, 11, 15)),
+    "QMR7/m3i6": Piece(m3i6, "qm", "Halcyon", (3, 11, 11), sign_x=38),
+    "QMR7/m3i7": Piece(m3i7, "Moor", "Umber Fox", (6, 12, 14)),
+    "QMR7/m3i8": Piece(m3i8, "Cobalt", "Cobalt Sky", (1, 9, 15)),
+    "QMR12/m1i2": Piece(static_choir, "Static Choir", "Umber Fox", (8, 7, 15)),
+    "QMR22/m1i2": Piece(backroom, "The Backroom", "Glasswing", (8, 6, 14)),
 }
+
+
+def budget(key):
+    """The bytes the piece's record may take in its volume's data file, its
+    end marker included; None where its slot is open."""
+    global _budgets
+    if _budgets is None:
+        _budgets = manifest.piece_budgets(manifest.load(manifest.default_manifest()))
+    return _budgets.get(key)
+
+
+_budgets = None
 
 
 def draw(key):

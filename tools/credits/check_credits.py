@@ -1,9 +1,9 @@
 """Checks every credit the issue prints against its table of artists and
-groups (content/artists.txt): the launcher's rows, the reader's menus, the
-screens' and pieces' text and SAUCE records, the articles' bylines and the
-credits page; and that a section numbered on its toolbar ("Weather·1") has
-that one name on the launcher and on its menu picture too. Prints each
-disagreement and fails if there is one.
+groups (content/artists.txt): the launcher's rows and the reader's menus as
+the manifest (content/issue.toml) gives them, the screens' and pieces' text
+and SAUCE records, the articles' bylines and the credits page; and that a
+section's menu picture carries the name its launcher row gives it. Prints
+each disagreement and fails if there is one.
    python3 tools/credits/check_credits.py [ROOT]"""
 
 import glob
@@ -15,9 +15,16 @@ sys.dont_write_bytecode = True
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                        os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "artgen"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "kit"))
+import manifest  # noqa: E402
 from artists import Table  # noqa: E402
 
-table = Table(os.path.join(ROOT, "content", "artists.txt"))
+issue = manifest.load(os.path.join(ROOT, "content", "issue.toml"))
+table = Table(issue.artists)
+
+
+def rel(path):
+    return os.path.relpath(path, ROOT)
 problems = []
 
 
@@ -65,17 +72,6 @@ def check_text(where, text):
                              re.IGNORECASE):
             if m.group(0) != name:
                 complain(where, "%r: the table writes %s" % (m.group(0), name))
-
-
-def c_strings(source):
-    """The string literals of a C++ source, adjacent ones joined."""
-    out = []
-    for group in re.finditer(r'(?:"(?:[^"\\]|\\.)*"\s*)+', source):
-        parts = re.findall(r'"((?:[^"\\]|\\.)*)"', group.group(0))
-        text = "".join(parts)
-        text = re.sub(r"\\x[0-9A-Fa-f]{2}|\\[0-7]{1,3}", " ", text)
-        out.append(text)
-    return out
 
 
 def sauce_fields(data):
@@ -136,29 +132,16 @@ def check_sauce(where, sauce):
         complain(where, "SAUCE group %r for %s, the table has %r" % (group, author, want))
 
 
-def rel(path):
-    return os.path.relpath(path, ROOT)
-
-
-# The launcher's rows.
-launcher = os.path.join(ROOT, "opener", "PMAIN.cpp")
-launcher_src = open(launcher, encoding="latin-1").read()
-for s in c_strings(launcher_src):
-    m = re.search(r" by (.*?)\s*$", s)
-    if m and s.endswith(" "):
-        check_by(rel(launcher), m.group(1))
-
-# The reader's menus: every item that is a credit.
-headers = {header: open(header, encoding="latin-1").read()
-           for header in sorted(glob.glob(os.path.join(ROOT, "reader", "volumes", "QMR*.h")))}
-for header, src in headers.items():
-    m = re.search(r"SELStrings[^=]*=\s*\{(.*?)\};", src, re.S)
-    if not m:
-        complain(rel(header), "no SELStrings")
-        continue
-    for s in c_strings(m.group(1)):
-        if s.startswith("by "):
-            check_by(rel(header), s[3:])
+# The launcher's rows and the reader's menus: every item that is a credit.
+manifest_where = rel(issue.manifest)
+for sec in issue.sections:
+    check_by("%s:%d" % (manifest_where, sec.line), sec.credit[3:] if sec.credit.startswith("by ")
+             else sec.credit)
+for v in issue.volumes:
+    for m in v.menus:
+        for it in m.items:
+            if it.text and it.text.startswith("by "):
+                check_by("%s:%d" % (manifest_where, it.line), it.text[3:])
 
 # The screens and the pieces: their text and their SAUCE records.
 arts = sorted(glob.glob(os.path.join(ROOT, "content", "screens", "*.ans")) +
@@ -185,35 +168,18 @@ for group in table.groups:
     if not re.search(r"^\s*" + re.escape(group) + r" \.+ ", page, re.M):
         complain(rel(credits), "the groups' list does not describe %s" % group)
 
-# A section's one name: its toolbar's headings, its launcher row, its menu picture.
-rows = {}
-for s_ in c_strings(launcher_src):
-    m = re.match(r"^(.*?)\s+ by ", s_)
-    if m:
-        rows[len(rows) + 1] = m.group(1)
-programs = re.findall(r'"(QMR\d+\.DAT)"\}', launcher_src)
-for header, src in headers.items():
-    tb = re.search(r"TBStrings[^=]*=\s*\{(.*?)\};", src, re.S)
-    program = re.search(r'ProgramFile = "(QMR\d+\.DAT)"', src)
-    data = re.search(r'datafile1 = "(QMR\d+)\.DAT"', src)
-    if not (tb and program and data):
-        continue
-    headings = re.findall(r'"([^"]*?)\\xFA" "\d"', tb.group(1))
-    if not headings:
-        continue  # headings of their own, not a numbered section
-    name = headings[0]
-    if any(h != name for h in headings):
-        complain(rel(header), "the toolbar's headings name %s" % " and ".join(sorted(set(headings))))
-    if program.group(1) in programs:
-        row = rows.get(programs.index(program.group(1)) + 1)
-        if row != name:
-            complain(rel(launcher), "the launcher calls %s %r, its toolbar %r" %
-                     (data.group(1), row, name))
-    picture = os.path.join(ROOT, "content", "screens", "menu_%s.ans" % data.group(1))
+# A section's one name: its launcher row and its menu picture's title (in
+# either case, "&" or "and").
+def plain(name):
+    return name.lower().replace("&", "and")
+
+
+for v in issue.volumes:
+    picture = issue.screens["menu_" + v.name]
     fields = sauce_fields(open(picture, "rb").read())
     title = fields[0] if fields else ""
-    if title != "Quillmoor Six: " + name:
-        complain(rel(picture), "titled %r, its toolbar names it %r" % (title, name))
+    if plain(title) != plain("Quillmoor Six: " + v.section.title):
+        complain(rel(picture), "titled %r, the launcher names it %r" % (title, v.section.title))
 
 for p in problems:
     print(p)

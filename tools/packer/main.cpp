@@ -1,92 +1,111 @@
-// packer [--strict] [--root DIR] --volume QMR7 --out QMR7.DAT
+// packer [--strict] --layout LAYOUT --out NAME.DAT --offsets NAME.offsets.inc
 //
-// Builds one volume data file from content/volumes/<volume>/ under DIR (the
-// current directory by default) and prints how full each record's slot is.
+// Builds one volume data file from the records its layout lists (written
+// from the manifest by tools/kit/generate.py), and the initializer
+// of the volume table's TextOff, and prints how full each record's slot is.
 // Nothing is written when the build fails, so a later build tries again.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/packer/pack.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 int usage() {
-  std::fprintf(stderr, "usage: packer [--strict] [--root DIR] --volume NAME --out FILE\n");
-  std::fprintf(stderr, "volumes:");
-  for (const auto& name : packer::volume_names()) std::fprintf(stderr, " %s", name.c_str());
-  std::fprintf(stderr, "\n");
+  std::fprintf(stderr,
+               "usage: packer [--strict] --layout LAYOUT --out NAME.DAT --offsets NAME.inc\n");
   return 2;
+}
+
+// Written beside the target and renamed, so a failed write never leaves a
+// half file that looks built.
+bool write_file(const fs::path& out, const void* bytes, std::size_t n, std::string& error) {
+  fs::path temp = out;
+  temp += ".part";
+  std::error_code ec;
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+    if (!file.flush()) {
+      error = "cannot write " + temp.string();
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, out, ec);
+  if (ec) {
+    error = "cannot write " + out.string() + ": " + ec.message();
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool strict = false;
-  std::filesystem::path root = ".";
-  std::string volume;
-  std::filesystem::path out;
+  fs::path layout_file, out, offsets;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (!std::strcmp(argv[i], "--strict")) {
       strict = true;
-    } else if (!std::strcmp(argv[i], "--root") && has_value) {
-      root = argv[++i];
-    } else if (!std::strcmp(argv[i], "--volume") && has_value) {
-      volume = argv[++i];
+    } else if (!std::strcmp(argv[i], "--layout") && has_value) {
+      layout_file = argv[++i];
     } else if (!std::strcmp(argv[i], "--out") && has_value) {
       out = argv[++i];
+    } else if (!std::strcmp(argv[i], "--offsets") && has_value) {
+      offsets = argv[++i];
     } else {
       return usage();
     }
   }
-  if (volume.empty() || out.empty()) return usage();
-  const auto layout = packer::volume_layout(volume);
-  if (!layout) {
-    std::fprintf(stderr, "packer: no volume named %s\n", volume.c_str());
-    return usage();
-  }
+  if (layout_file.empty() || out.empty() || offsets.empty()) return usage();
 
-  const packer::Result result = packer::pack(*layout, root, strict);
-  for (const auto& line : result.fill) std::printf("%s\n", line.c_str());
-  if (!result.missing.empty()) {
-    // One write, so parallel packers do not interleave their lines.
-    std::string line = "warning: " + volume + ": " + std::to_string(result.missing.size()) +
-                       " of " + std::to_string(layout->slots.size()) +
-                       " sources missing, packed as empty records:";
-    for (const auto& name : result.missing)
-      line += " " + std::filesystem::path(name).filename().string();
-    std::fprintf(stderr, "%s\n", line.c_str());
+  std::vector<std::string> errors;
+  const auto layout = packer::read_layout(layout_file, errors);
+  packer::Result result;
+  if (layout) {
+    result = packer::pack(*layout, ".", strict);
+    for (const auto& line : result.fill) std::printf("%s\n", line.c_str());
+    if (!result.missing.empty()) {
+      // One write, so parallel packers do not interleave their lines.
+      std::string line =
+          "warning: " + layout->volume + ": " + std::to_string(result.missing.size()) + " of " +
+          std::to_string(layout->slots.size()) + " sources missing, packed as empty records:";
+      for (const auto& name : result.missing) line += " " + fs::path(name).filename().string();
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    errors.insert(errors.end(), result.errors.begin(), result.errors.end());
   }
-  for (const auto& line : result.errors) std::fprintf(stderr, "error: %s\n", line.c_str());
   std::error_code ignored;
-  if (!result.errors.empty()) {
-    std::filesystem::remove(out, ignored);
+  if (!errors.empty()) {
+    for (const auto& line : errors) std::fprintf(stderr, "error: %s\n", line.c_str());
+    fs::remove(out, ignored);
+    fs::remove(offsets, ignored);
     std::fprintf(stderr, "packer: %s not built\n", out.string().c_str());
     return 1;
   }
 
-  // Written beside the target and renamed, so a failed write never leaves a
-  // half file that looks built.
-  std::filesystem::path temp = out;
-  temp += ".part";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(result.data.data()),
-               static_cast<std::streamsize>(result.data.size()));
-    if (!file.flush()) {
-      std::fprintf(stderr, "packer: cannot write %s\n", temp.string().c_str());
-      std::filesystem::remove(temp, ignored);
-      return 1;
-    }
-  }
-  std::filesystem::rename(temp, out, ignored);
-  if (ignored) {
-    std::fprintf(stderr, "packer: cannot write %s: %s\n", out.string().c_str(),
-                 ignored.message().c_str());
-    std::filesystem::remove(temp, ignored);
+  const std::string inc = "// generated by the packer from " + layout_file.filename().string() +
+                          ": do not edit\n" + packer::offsets_initializer(result);
+  // The offsets are compiled into the reader: left alone when they are the
+  // same, so a text that changes within its slot rebuilds no program.
+  std::ifstream old(offsets, std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(old), {}};
+  std::string error;
+  if (!write_file(out, result.data.data(), result.data.size(), error) ||
+      (before != inc && !write_file(offsets, inc.data(), inc.size(), error))) {
+    std::fprintf(stderr, "packer: %s\n", error.c_str());
+    fs::remove(out, ignored);
+    fs::remove(offsets, ignored);
     return 1;
   }
   std::printf("%s: %zu bytes\n", out.string().c_str(), result.data.size());

@@ -5,18 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
-#include "reader/volumes/all.h"
+#include "dos/ansi.h"
 #include "tools/ansi2bin/sauce.h"
 #include "tools/packer/cp437.h"
 
 namespace packer {
 namespace {
-
-std::string volume_of(const char* datafile) {
-  std::string name = datafile;
-  return name.substr(0, name.find('.'));
-}
 
 std::string formatted(const char* fmt, auto... args) {
   char buf[512];
@@ -162,34 +158,64 @@ bool blank(std::string_view line) {
 
 }  // namespace
 
-const std::vector<std::string>& volume_names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const Volume* v : VOLUMES) out.push_back(volume_of(v->datafile1));
-    return out;
-  }();
-  return names;
-}
-
-std::optional<Layout> volume_layout(std::string_view volume) {
-  for (const Volume* v : VOLUMES) {
-    if (volume_of(v->datafile1) != volume) continue;
-    Layout layout{std::string(volume), v->MAXLINES, {}};
-    int article = 0;
-    for (int m = 0; m < v->MENUS; ++m) {
-      for (int s = 0; s < v->NumSelect[m]; ++s) {
-        ++article;
-        const ItemKind kind = v->Kinds[m][s];
-        if (kind != ItemKind::Article && kind != ItemKind::Ansi) continue;
-        Slot slot{article, m + 1, s + 1, kind, v->TextOff[article - 1], {}};
-        slot.source = formatted("content/volumes/%s/m%di%d.%s", layout.volume.c_str(), m + 1, s + 1,
-                                kind == ItemKind::Ansi ? "ans" : "txt");
-        layout.slots.push_back(slot);
-      }
-    }
-    return layout;
+std::optional<Layout> read_layout(const std::filesystem::path& file,
+                                  std::vector<std::string>& errors) {
+  std::ifstream in(file);
+  if (!in) {
+    errors.push_back(file.string() + ": cannot read the layout");
+    return std::nullopt;
   }
-  return std::nullopt;
+  Layout layout;
+  std::string line;
+  bool named = false;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = file.string() + ":" + std::to_string(n) + ": ";
+    if (!named) {
+      std::istringstream head(line);
+      std::string word;
+      if (!(head >> word >> layout.volume >> layout.maxlines) || word != "volume") {
+        errors.push_back(where + "expected \"volume NAME MAXLINES\"");
+        return std::nullopt;
+      }
+      named = true;
+      continue;
+    }
+    std::vector<std::string> f;
+    for (std::size_t at = 0;;) {
+      const auto tab = line.find('\t', at);
+      f.push_back(line.substr(at, tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    Slot slot;
+    try {
+      if (f.size() != 8) throw std::invalid_argument("fields");
+      slot.article = std::stoi(f[0]);
+      slot.menu = std::stoi(f[1]);
+      slot.item = std::stoi(f[2]);
+      slot.kind = f[3] == "article" ? ItemKind::Article
+                  : f[3] == "ansi"  ? ItemKind::Ansi
+                                    : throw std::invalid_argument("kind");
+      slot.pinned = f[4] != "-";
+      slot.offset = slot.pinned ? std::stol(f[4]) : 0;
+      slot.rows = std::stoi(f[5]);
+    } catch (const std::exception&) {
+      errors.push_back(where + "not a record: " + line);
+      return std::nullopt;
+    }
+    // Named as the build's messages name files: from where it runs.
+    std::error_code ec;
+    const auto near = std::filesystem::proximate(f[6], ec);
+    slot.source = ec ? f[6] : near.string();
+    slot.where = f[7];
+    layout.slots.push_back(slot);
+  }
+  if (!named) {
+    errors.push_back(file.string() + ": no volume in the layout");
+    return std::nullopt;
+  }
+  return layout;
 }
 
 Record article_record(std::string_view utf8, const std::string& name, int maxlines) {
@@ -230,6 +256,7 @@ Record article_record(std::string_view utf8, const std::string& name, int maxlin
     const auto bytes =
         encode_line(lines[i], Part::Body, name, static_cast<int>(i) + 1, record.errors);
     out.insert(out.end(), bytes.begin(), bytes.end());
+    record.line_bytes.push_back(bytes.size() + 2);
     // Every line ends with a line feed, the last one too: the pager does
     // not show a line that no line feed ends.
     out.push_back('\r');
@@ -239,7 +266,7 @@ Record article_record(std::string_view utf8, const std::string& name, int maxlin
   return record;
 }
 
-Record ansi_record(const std::vector<uint8_t>& file, const std::string& name) {
+Record ansi_record(const std::vector<uint8_t>& file, const std::string& name, int rows) {
   Record record;
   const std::size_t length = tools::art_length(file);
   for (std::size_t i = 0; i < length; ++i) {
@@ -250,6 +277,34 @@ Record ansi_record(const std::vector<uint8_t>& file, const std::string& name) {
   }
   record.bytes.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
   record.bytes.push_back(MARKER);
+
+  // Drawn a source line at a time on a screen taller than any mode, so the
+  // first line that reaches below the piece's rows can be named.
+  constexpr int kRows = 64;
+  constexpr uint16_t kBlank = 0x0720;
+  std::vector<uint16_t> cells(std::size_t(80) * kRows, kBlank);
+  int x = 0, y = 0;
+  dos::AnsiTarget target{cells.data(), kRows, &x, &y, nullptr};
+  dos::AnsiInterpreter ansi;
+  std::size_t from = 0;
+  for (int line_no = 1; from < length; ++line_no) {
+    std::size_t to = from;
+    while (to < length && file[to] != '\n') ++to;
+    if (to < length) ++to;
+    record.line_bytes.push_back(to - from);
+    ansi.feed(target, file.data() + from, to - from);
+    from = to;
+    int lowest = -1;
+    for (int r = kRows - 1; r >= rows && lowest < 0; --r)
+      for (int c = 0; c < 80; ++c)
+        if (cells[std::size_t(r) * 80 + c] != kBlank) lowest = r;
+    if (lowest >= 0 || y > rows) {
+      record.errors.push_back(
+          formatted("%s:%d: the piece reaches row %d; it keeps to rows 1 to %d, above the prompt",
+                    name.c_str(), line_no, (lowest >= 0 ? lowest : y) + 1, rows));
+      break;
+    }
+  }
   return record;
 }
 
@@ -259,6 +314,7 @@ Result pack(const Layout& layout, const std::filesystem::path& root, bool strict
     const Slot* slot;
     std::vector<uint8_t> bytes;
     bool missing;
+    std::vector<std::size_t> line_bytes;
   };
   std::vector<Placed> placed;
   for (const Slot& slot : layout.slots) {
@@ -280,15 +336,28 @@ Result pack(const Layout& layout, const std::filesystem::path& root, bool strict
             ? article_record(
                   std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), name,
                   layout.maxlines)
-            : ansi_record(file, name);
+            : ansi_record(file, name, slot.rows);
     result.errors.insert(result.errors.end(), record.errors.begin(), record.errors.end());
-    placed.push_back({&slot, std::move(record.bytes), false});
+    placed.push_back({&slot, std::move(record.bytes), false, std::move(record.line_bytes)});
   }
+
+  // Unpinned records follow one another in article order, the first at the
+  // file's second byte: each starts right after the previous one's marker.
+  std::vector<Slot> laid;
+  long next_free = 0;
+  for (Placed& p : placed) {
+    laid.push_back(*p.slot);
+    if (!p.slot->pinned) {
+      laid.back().offset = next_free;
+      next_free += static_cast<long>(p.bytes.size());
+    }
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) placed[i].slot = &laid[i];
 
   // A slot runs to the start of the record that follows it in the file; the
   // last record of the file has no bound.
   std::map<long, const Slot*> starts;
-  for (const Slot& slot : layout.slots) {
+  for (const Slot& slot : laid) {
     const auto [it, fresh] = starts.emplace(slot.offset, &slot);
     if (!fresh) {
       result.errors.push_back(formatted("%s: shares offset %ld with %s", slot.source.c_str(),
@@ -309,10 +378,22 @@ Result pack(const Layout& layout, const std::filesystem::path& root, bool strict
       const long holds = next->first - p.slot->offset;
       fill += formatted(" of %6ld bytes %3ld%%", holds,
                         static_cast<long>(p.bytes.size()) * 100 / holds);
-      if (static_cast<long>(p.bytes.size()) > holds) {
-        result.errors.push_back(formatted("%s: record is %zu bytes, slot holds %ld (ends at %ld)",
-                                          p.slot->source.c_str(), p.bytes.size(), holds,
-                                          next->first));
+      const long over = static_cast<long>(p.bytes.size()) - holds;
+      if (over > 0) {
+        // How many of the source's last lines would have to go.
+        long saved = 0;
+        std::size_t lines = 0;
+        for (auto it = p.line_bytes.rbegin(); it != p.line_bytes.rend() && saved < over; ++it) {
+          saved += static_cast<long>(*it);
+          ++lines;
+        }
+        std::string message =
+            formatted("%s: record is %zu bytes, slot holds %ld (ends at %ld): over by %ld bytes",
+                      p.slot->source.c_str(), p.bytes.size(), holds, next->first, over);
+        if (saved >= over)
+          message += formatted(", the last %zu line%s", lines, lines == 1 ? "" : "s");
+        if (!p.slot->where.empty()) message += " (slot pinned at " + p.slot->where + ")";
+        result.errors.push_back(message);
       }
     }
     if (p.missing) fill += " (missing)";
@@ -324,8 +405,20 @@ Result pack(const Layout& layout, const std::filesystem::path& root, bool strict
   result.data.assign(size, MARKER);
   for (const Placed& p : placed) {
     std::copy(p.bytes.begin(), p.bytes.end(), result.data.begin() + p.slot->offset + 1);
+    const auto index = static_cast<std::size_t>(p.slot->article - 1);
+    if (result.offsets.size() <= index) result.offsets.resize(index + 1, 0);
+    result.offsets[index] = p.slot->offset;
   }
   return result;
+}
+
+std::string offsets_initializer(const Result& result) {
+  std::string out;
+  for (std::size_t i = 0; i < result.offsets.size(); ++i) {
+    out += std::to_string(result.offsets[i]);
+    out += (i % 8 == 7 || i + 1 == result.offsets.size()) ? ",\n" : ", ";
+  }
+  return out;
 }
 
 }  // namespace packer

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "reader/volumes/QMR7.h"
+#include "issue/QMR7.h"
 #include "tests/support/tmux_session.h"
 
 namespace {

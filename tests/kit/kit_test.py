@@ -1,0 +1,209 @@
+"""The magazine kit on a small issue made up in a scratch folder: an
+author's mistakes, each named with its file and line and leaving nothing
+written; and a poem that grows by two lines packing as before, its later
+records moved along.
+   python3 tests/kit/kit_test.py PACKER"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "tools", "kit"))
+import generate  # noqa: E402
+
+PACKER = None  # the packer program, from the command line
+
+MANIFEST = """\
+[issue]
+name = "Test Issue"
+number = "Issue One"
+farewell = "Bye."
+artists = "artists.txt"
+install = "test1"
+
+[song]
+file = "SONG.DAT"
+instruments = "song/instruments.txt"
+score = "song/score.txt"
+
+[viewer]
+program = "VIEW.DAT"
+
+[[section]]
+title = "Poems"
+credit = "by Ann [T]"
+digit = 1
+program = "T1.DAT"
+volume = "TV1"
+
+[volume.TV1]
+
+[[volume.TV1.menu]]
+heading = "Poems"
+column = 20
+items = [
+  { kind = "article", file = "m1i1.txt" },
+  { kind = "article", file = "m1i2.txt" },
+  { kind = "ansi", file = "m1i3.ans", text = "by Ann" },
+]
+"""
+
+POEM = "Tide\nby Ann\n\nThe water comes\nand the water goes.\n"
+PIECE = "\x1b[0;1;33mHELLO\r\n\x1b[0m"
+
+
+class Issue(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="qm-kit-test-")
+        self.cwd = os.getcwd()
+        os.chdir(self.dir)  # where the build runs: messages name files from there
+        self.out = os.path.join(self.dir, "generated")
+        self.write("issue.toml", MANIFEST)
+        self.write("artists.txt", "group T | the test group.\nAnn [T]\n")
+        for name in ("song/instruments.txt", "song/score.txt", "screens/launcher.ans",
+                     "screens/closer.ans", "screens/frame.ans", "screens/menu_TV1.ans"):
+            self.write(name, "")
+        self.write("volumes/TV1/m1i1.txt", POEM)
+        self.write("volumes/TV1/m1i2.txt", "Ebb\nby Ann\n\nOut it goes.\n")
+        self.write("volumes/TV1/m1i3.ans", PIECE)
+
+    def tearDown(self):
+        os.chdir(self.cwd)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+
+    def generate(self):
+        """generate.py's exit code and what it printed."""
+        with tempfile.TemporaryFile(mode="w+") as err:
+            old, sys.stderr = sys.stderr, err
+            try:
+                code = generate.main([os.path.join(self.dir, "issue.toml"), self.out])
+            finally:
+                sys.stderr = old
+            err.seek(0)
+            return code, err.read()
+
+    def pack(self):
+        """The packer on the volume's layout: its exit code and messages."""
+        run = subprocess.run(
+            [PACKER, "--strict", "--layout", os.path.join(self.out, "layout", "TV1.txt"),
+             "--out", os.path.join(self.dir, "TV1.DAT"),
+             "--offsets", os.path.join(self.out, "issue", "TV1.offsets.inc")],
+            cwd=self.dir, capture_output=True, text=True)
+        return run.returncode, run.stderr
+
+    def offsets(self):
+        with open(os.path.join(self.out, "issue", "TV1.offsets.inc")) as f:
+            return [int(n) for n in f.read().split("\n", 1)[1].replace(",", " ").split()]
+
+    def test_an_authors_mistakes_are_named_and_nothing_is_written(self):
+        many = "".join('  { kind = "article", file = "m1i1.txt" },\n' for _ in range(8))
+        cases = [
+            ("more than 8 items in a menu",
+             lambda m: m.replace('  { kind = "ansi"', many + '  { kind = "ansi"'),
+             "issue.toml:37: TV1 menu 1 has 11 items, a menu holds 8"),
+            ("an unknown kind",
+             lambda m: m.replace('kind = "ansi"', 'kind = "movie"'),
+             "issue.toml:31: TV1 menu 1 item 3: unknown kind 'movie'"),
+            ("a missing file",
+             lambda m: m.replace("m1i2.txt", "m1i9.txt"),
+             "issue.toml:30: TV1 menu 1 item 2's volumes/TV1/m1i9.txt is missing\n"),
+            ("a duplicate digit",
+             lambda m: m + '\n[[section]]\ntitle = "More"\ncredit = "by Ann"\ndigit = 1\n'
+                           'program = "T2.DAT"\nvolume = "TV2"\n',
+             "issue.toml:37: digit 1 is section 1's too"),
+            ("an item text too long for the box",
+             lambda m: m.replace('text = "by Ann"', 'text = "by Ann, who wrote a very long line"'),
+             "issue.toml:31: TV1 menu 1 item 3's menu text 'by Ann, who wrote a very long line' "
+             "is 34 characters, 33 fit"),
+            ("a character outside code page 437",
+             lambda m: m.replace('heading = "Poems"', 'heading = "Po\u20acms"'),
+             "issue.toml:26: the heading 'Po\u20acms': character U+20AC"),
+            ("a launcher title too long",
+             lambda m: m.replace('title = "Poems"', 'title = "Poems of the Sea"'),
+             "issue.toml:17: the title 'Poems of the Sea' is 16 characters, 13 fit"),
+            ("a heading past the toolbar",
+             lambda m: m.replace("column = 20", "column = 77"),
+             "issue.toml:25: TV1 menu 1's heading 'Poems' runs to column 81"),
+            ("a TOML error",
+             lambda m: m.replace('digit = 1', 'digit = = 1'),
+             "issue.toml:19:9: Invalid value"),
+            ("a key of no meaning",
+             lambda m: m.replace('column = 20', 'colum = 20'),
+             "issue.toml:27: TV1 menu 1 has no key 'colum'"),
+        ]
+        for what, change, message in cases:
+            with self.subTest(what):
+                self.write("issue.toml", change(MANIFEST))
+                shutil.rmtree(self.out, ignore_errors=True)
+                code, err = self.generate()
+                self.assertEqual(code, 1)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(self.out), "something was written")
+
+    def test_a_texts_mistakes_are_named_by_the_packer_which_writes_nothing(self):
+        cases = [
+            ("a line wider than the frame", "volumes/TV1/m1i1.txt",
+             POEM + "x" * 81 + "\n", "m1i1.txt:6: line is 81 columns wide, the pager shows 80"),
+            ("a character outside code page 437", "volumes/TV1/m1i2.txt",
+             "Ebb\nby Ann\n\nOut \u201cit\u201d goes.\n",
+             "m1i2.txt:4:5: character U+201C '\u201c' has no code page 437 form"),
+            ("a piece taller than the screen", "volumes/TV1/m1i3.ans",
+             "\x1b[0m" + "row\r\n" * 24 + "one too many\r\n",
+             "m1i3.ans:25: the piece reaches row 25; it keeps to rows 1 to 24, above the prompt"),
+        ]
+        self.assertEqual(self.generate()[0], 0)
+        self.assertEqual(self.pack()[0], 0)
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                self.tearDown()
+                self.setUp()
+                self.assertEqual(self.generate()[0], 0)
+                self.write(name, text)
+                code, err = self.pack()
+                self.assertEqual(code, 1)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "TV1.DAT")))
+                self.assertFalse(os.path.exists(os.path.join(self.out, "issue",
+                                                             "TV1.offsets.inc")))
+
+    def test_a_poem_two_lines_longer_moves_the_records_after_it(self):
+        self.assertEqual(self.generate()[0], 0)
+        self.assertEqual(self.pack(), (0, ""))
+        before = self.offsets()
+        self.write("volumes/TV1/m1i1.txt", POEM + "It brings a boat\nand takes a shoe.\n")
+        self.assertEqual(self.pack(), (0, ""))
+        after = self.offsets()
+        grown = len("It brings a boat\r\nand takes a shoe.\r\n")
+        self.assertEqual(after, [0, before[1] + grown, before[2] + grown])
+        with open(os.path.join(self.dir, "TV1.DAT"), "rb") as f:
+            data = f.read()
+        self.assertEqual(data[after[1] + 1:after[1] + 5], b"Ebb\xff")
+        self.assertEqual(data[after[2] + 1:after[2] + 6], b"\x1b[0;1")
+
+    def test_a_pinned_record_that_outgrows_its_slot_says_by_how_much(self):
+        self.write("issue.toml", MANIFEST.replace('file = "m1i1.txt" }', 'file = "m1i1.txt", at = 0 }')
+                   .replace('file = "m1i2.txt" }', 'file = "m1i2.txt", at = 60 }')
+                   .replace('text = "by Ann" }', 'text = "by Ann", at = 90 }'))
+        self.assertEqual(self.generate()[0], 0)
+        self.assertEqual(self.pack()[0], 0)
+        self.write("volumes/TV1/m1i1.txt", POEM + "It brings a boat\nand takes a shoe.\n")
+        code, err = self.pack()
+        self.assertEqual(code, 1)
+        self.assertIn("volumes/TV1/m1i1.txt: record is 88 bytes, slot holds 60 (ends at 60): over "
+                      "by 28 bytes, the last 2 lines (slot pinned at issue.toml:29)", err)
+
+
+if __name__ == "__main__":
+    PACKER = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
