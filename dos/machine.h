@@ -109,6 +109,8 @@ void reset_machine(uint8_t startup_attr);
 Screen screen_of(const Machine& m);
 bool mouse_installed(const Machine& m);
 void mouse_reset(Machine& m);
+// The buttons after a child program: released.
+void mouse_after_child(Machine& m);
 // Lets the latched report in once its time has come; true when it did.
 bool mouse_release(Machine& m);
 
