@@ -68,6 +68,9 @@ struct Machine {
   uint8_t startup_attr = 0x07;
   int cursor_shape = 2;  // _NORMALCURSOR
   std::deque<uint8_t> keys;
+  // The last key dropped for want of room, for the one beep of a burst.
+  bool overflowing = false;
+  uint64_t last_drop_ms = 0;
   MouseDriver mouse;
   AnsiInterpreter ansi;
   Backend* backend = nullptr;
