@@ -22,7 +22,6 @@
 #include "dos/ansi.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace dos {
 
@@ -152,6 +151,11 @@ void AnsiInterpreter::chrout(AnsiTarget& t, uint8_t b) {
     default:
       break;
   }
+  print(t, b);
+}
+
+void AnsiInterpreter::print(AnsiTarget& t, uint8_t b) {
+  int& x = *t.x;
   // On the row below the screen the character goes to video memory that
   // is not shown.
   if (y_ < t.rows) {
@@ -166,10 +170,10 @@ void AnsiInterpreter::chrout(AnsiTarget& t, uint8_t b) {
   }
 }
 
-// Cursor moves go a cell at a time up to their edge. The edge below is the
-// row under the screen: a cursor down can go one row further than a
-// character can be seen.
-void AnsiInterpreter::command(AnsiTarget& t, uint8_t final) {
+// The letters ANSI.SYS knows; false for any other byte. Cursor moves go a
+// cell at a time up to their edge. The edge below is the row under the
+// screen: a cursor down can go one row further than a character can be seen.
+bool AnsiInterpreter::command(AnsiTarget& t, uint8_t final) {
   int& x = *t.x;
   const int first = params_[0];
   const int n = first ? first : 1;
@@ -219,11 +223,17 @@ void AnsiInterpreter::command(AnsiTarget& t, uint8_t final) {
       x = saved_x_;
       y_ = std::min(saved_y_, t.rows);
       break;
-    default:
-      // R, n, p and q: the cursor report that would be typed in, and the
-      // key reassignments, are nothing here.
+    case 'R':
+    case 'n':
+    case 'p':
+    case 'q':
+      // The cursor report that would be typed in, and the key
+      // reassignments, are nothing here.
       break;
+    default:
+      return false;
   }
+  return true;
 }
 
 void AnsiInterpreter::next_param() {
@@ -276,11 +286,7 @@ void AnsiInterpreter::driver(AnsiTarget& t, uint8_t b) {
         state_ = State::Quote;
       } else {
         state_ = State::Ground;
-        // The letters ANSI.SYS knows.
-        if (b != 0 && std::strchr("ABCDHJKRfhlmnpqsu", b))
-          command(t, b);
-        else
-          chrout(t, b);
+        if (!command(t, b)) chrout(t, b);
       }
       return;
 
@@ -334,7 +340,19 @@ void AnsiInterpreter::feed(AnsiTarget& t, const uint8_t* bytes, std::size_t n) {
   *t.x = std::clamp(*t.x, 0, kLastCol);
   *t.y = std::clamp(*t.y, 0, t.rows - 1);
   y_ = below_ && *t.y == t.rows - 1 && *t.x == below_x_ ? t.rows : *t.y;
-  for (std::size_t i = 0; i < n; ++i) console_out(t, bytes[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint8_t b = bytes[i];
+    // Most of art is text and parameters: straight to where they go.
+    if (state_ == State::Ground && b >= 0x20 && b != 0x7F) {
+      ++column_;
+      print(t, b);
+    } else if (state_ == State::Csi && b >= '0' && b <= '9') {
+      ++column_;
+      params_[count_] = uint8_t(params_[count_] * 10 + (b - '0'));
+    } else {
+      console_out(t, b);
+    }
+  }
   below_ = y_ >= t.rows;
   below_x_ = *t.x;
   *t.y = std::min(y_, t.rows - 1);

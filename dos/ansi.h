@@ -60,7 +60,8 @@ class AnsiInterpreter {
   void console_out(AnsiTarget& t, uint8_t b);
   void driver(AnsiTarget& t, uint8_t b);
   void chrout(AnsiTarget& t, uint8_t b);
-  void command(AnsiTarget& t, uint8_t final);
+  void print(AnsiTarget& t, uint8_t b);
+  bool command(AnsiTarget& t, uint8_t final);
   void sgr(uint8_t value);
   void set_bright();
   void next_param();
