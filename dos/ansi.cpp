@@ -1,9 +1,24 @@
-// The ANSI console driver, as DOS's ANSI.SYS and the BBS art viewers render:
-// a character written in column 80 moves the cursor to the next line at once
-// (no pending wrap), a line feed returns the carriage too, ESC[2J homes the
-// cursor, and every sequence it does not know, or that is broken, is
-// swallowed whole. Strings (OSC, DCS, APC, PM, SOS) are swallowed up to
-// their terminator: nothing in them can reach anything outside the cells.
+// Standard output as MS-DOS shows it with ANSI.SYS loaded. Two stages, as
+// on DOS:
+//
+// - DOS's console output counts columns for itself, from every byte it
+//   passes on that is not a control (an escape sequence's "[31m" counts,
+//   its ESC does not); a carriage return sets the count to 0, a backspace
+//   takes one off, and a tab goes on as spaces up to the next multiple of 8
+//   of that count. ^Z is dropped: a DOS write to the console ends there,
+//   which is why art keeps its SAUCE record behind one.
+// - ANSI.SYS draws the rest. A character in column 80 moves the cursor to
+//   the next line at once; a line feed comes with the C library's carriage
+//   return; a sequence is ESC [, parameters of a byte each ('=' and '?'
+//   ignored, quoted strings stored a byte a parameter) and a letter it
+//   knows. Any other byte ends the sequence and is printed in its place
+//   (an ESC as its glyph; a control acts), and what follows it is text.
+//
+// What ANSI.SYS does not have and art relies on is added, and only that:
+// SGR 22, 39, 49, the aixterm colours 90-97 and 100-107; ESC followed by
+// anything but '[' is dropped with what belongs to it, strings (OSC, DCS,
+// APC, PM, SOS) up to their terminator. Nothing in a sequence is ever
+// answered, and no key is reassigned.
 #include "dos/ansi.h"
 
 #include <algorithm>
@@ -13,41 +28,86 @@ namespace dos {
 namespace {
 
 constexpr int kCols = 80;
-constexpr int kMaxParam = 9999;
+constexpr int kLastCol = kCols - 1;
 
 uint16_t blank_cell(uint8_t attr) { return uint16_t(0x20 | (attr << 8)); }
 
 }  // namespace
 
-void AnsiInterpreter::restart() {
-  state_ = State::Ground;
-  nparams_ = 0;
-  private_ = bad_ = false;
-}
+void AnsiInterpreter::restart() { state_ = State::Ground; }
 
 void AnsiInterpreter::reset(uint8_t attr) {
   restart();
-  fg_ = attr & 0x07;
+  attr_ = attr;
   bold_ = (attr & 0x08) != 0;
-  bg_ = (attr >> 4) & 0x07;
-  blink_ = (attr & 0x80) != 0;
-  reverse_ = conceal_ = false;
-  update_attr();
+  bright_fg_ = false;
   wrap_ = true;
+  column_ = 0;
+  below_ = false;
+  count_ = 0;
   saved_x_ = saved_y_ = 0;
 }
 
-void AnsiInterpreter::update_attr() {
-  // The intensity bit belongs to the foreground, reversed or not.
-  const uint8_t bright = (bold_ || (fg_ & 0x08)) ? 0x08 : 0;
-  uint8_t f = uint8_t((fg_ & 0x07) | bright);
-  uint8_t b = bg_;
-  if (reverse_) {
-    f = uint8_t(bg_ | bright);
-    b = fg_ & 0x07;
+void AnsiInterpreter::set_bright() {
+  attr_ = uint8_t((attr_ & ~0x08) | (bold_ || bright_fg_ ? 0x08 : 0));
+}
+
+// ANSI.SYS's rendition table: each value ANDs the attribute with a mask and
+// ORs in its bits, so 7 gives black on grey whatever the colours were, and 8
+// keeps only the intensity and blink bits (it acts once; a colour after it
+// shows). Values it has no row for change nothing.
+void AnsiInterpreter::sgr(uint8_t v) {
+  auto set = [this](uint8_t mask, uint8_t bits) { attr_ = uint8_t((attr_ & mask) | bits); };
+  if (v >= 30 && v <= 37) {
+    set(0xF8, kAnsiPcColor[v - 30]);
+    bright_fg_ = false;
+    set_bright();
+  } else if (v >= 40 && v <= 47) {
+    set(0x8F, uint8_t(kAnsiPcColor[v - 40] << 4));
+  } else if (v >= 90 && v <= 97) {
+    set(0xF8, kAnsiPcColor[v - 90]);
+    bright_fg_ = true;
+    set_bright();
+  } else if (v >= 100 && v <= 107) {
+    set(0x8F, uint8_t(kAnsiPcColor[v - 100] << 4));
+  } else {
+    switch (v) {
+      case 0:
+        attr_ = 0x07;
+        bold_ = bright_fg_ = false;
+        break;
+      case 1:
+        bold_ = true;
+        set_bright();
+        break;
+      case 4:  // underline, which a colour card shows as blue
+        set(0xF8, 0x01);
+        break;
+      case 5:
+        set(0xFF, 0x80);
+        break;
+      case 7:
+        set(0xF8, 0x70);
+        break;
+      case 8:
+        set(0x88, 0x00);
+        break;
+      case 22:
+        bold_ = false;
+        set_bright();
+        break;
+      case 39:
+        set(0xF8, 0x07);
+        bright_fg_ = false;
+        set_bright();
+        break;
+      case 49:
+        set(0x8F, 0x00);
+        break;
+      default:
+        break;
+    }
   }
-  if (conceal_) f = b;
-  attr_ = uint8_t(f | (b << 4) | (blink_ ? 0x80 : 0));
 }
 
 // The BIOS scroll ANSI.SYS uses fills the new line with the current
@@ -58,100 +118,11 @@ void AnsiInterpreter::scroll_up(AnsiTarget& t) {
   std::fill(t.cells + (t.rows - 1) * kCols, t.cells + t.rows * kCols, blank_cell(attr_));
 }
 
-void AnsiInterpreter::newline(AnsiTarget& t) {
-  if (*t.y + 1 >= t.rows)
+void AnsiInterpreter::line_feed(AnsiTarget& t) {
+  if (++y_ >= t.rows) {
+    y_ = t.rows - 1;
     scroll_up(t);
-  else
-    ++*t.y;
-}
-
-void AnsiInterpreter::put(AnsiTarget& t, uint8_t ch) {
-  if (t.dirty) *t.dirty |= uint64_t(1) << *t.y;
-  t.cells[*t.y * kCols + *t.x] = uint16_t(ch | (attr_ << 8));
-  if (*t.x + 1 < kCols) {
-    ++*t.x;
-  } else if (wrap_) {
-    *t.x = 0;
-    newline(t);
   }
-}
-
-void AnsiInterpreter::control(AnsiTarget& t, uint8_t b) {
-  switch (b) {
-    case '\r':
-      *t.x = 0;
-      break;
-    case '\n':
-      *t.x = 0;
-      newline(t);
-      break;
-    case '\b':
-      if (*t.x > 0) --*t.x;
-      break;
-    case '\t': {
-      // The DOS console writes spaces in the current attribute up to the
-      // next multiple of 8, wrapping like any other character.
-      const int spaces = 8 - *t.x % 8;
-      for (int i = 0; i < spaces; ++i) put(t, ' ');
-      break;
-    }
-    case '\a':
-      if (t.bell) t.bell();
-      break;
-    case 0x1A:
-      // End of file: the DOS console write drops it, which is why art ends
-      // with it before its SAUCE record.
-      break;
-    default:
-      break;
-  }
-}
-
-bool AnsiInterpreter::is_control(uint8_t b) {
-  return b == '\r' || b == '\n' || b == '\b' || b == '\t' || b == '\a' || b == 0x1A;
-}
-
-int AnsiInterpreter::param(int i, int fallback) const {
-  if (i >= nparams_ || params_[i] < 0) return fallback;
-  return params_[i];
-}
-
-void AnsiInterpreter::sgr(int v) {
-  if (v == 0) {
-    fg_ = 7;
-    bg_ = 0;
-    bold_ = blink_ = reverse_ = conceal_ = false;
-  } else if (v == 1) {
-    bold_ = true;
-  } else if (v == 2 || v == 22) {
-    bold_ = false;
-  } else if (v == 5 || v == 6) {
-    blink_ = true;
-  } else if (v == 25) {
-    blink_ = false;
-  } else if (v == 7) {
-    reverse_ = true;
-  } else if (v == 27) {
-    reverse_ = false;
-  } else if (v == 8) {
-    conceal_ = true;
-  } else if (v == 28) {
-    conceal_ = false;
-  } else if (v >= 30 && v <= 37) {
-    fg_ = kAnsiPcColor[v - 30];
-  } else if (v == 39) {
-    fg_ = 7;
-  } else if (v >= 40 && v <= 47) {
-    bg_ = kAnsiPcColor[v - 40];
-  } else if (v == 49) {
-    bg_ = 0;
-  } else if (v >= 90 && v <= 97) {
-    // The bright colour only: a later 30-37 gives the normal one again.
-    fg_ = uint8_t(kAnsiPcColor[v - 90] | 0x08);
-  } else if (v >= 100 && v <= 107) {
-    bg_ = kAnsiPcColor[v - 100];
-  }
-  update_attr();
 }
 
 void AnsiInterpreter::erase(AnsiTarget& t, int from, int to) {
@@ -160,180 +131,231 @@ void AnsiInterpreter::erase(AnsiTarget& t, int from, int to) {
   std::fill(t.cells + from, t.cells + to, blank_cell(attr_));
 }
 
-void AnsiInterpreter::csi_dispatch(AnsiTarget& t, uint8_t final) {
-  if (bad_) return;
-  const int n = std::max(1, param(0, 1));
-  const int last_row = t.rows - 1;
-  if (private_) {
-    // Only the wrap mode is known among the private modes.
-    if ((final == 'h' || final == 'l') && param(0, 0) == 7) wrap_ = final == 'h';
-    return;
-  }
-  switch (final) {
-    case 'A':
-      *t.y = std::max(0, *t.y - n);
-      break;
-    case 'B':
-      *t.y = std::min(last_row, *t.y + n);
-      break;
-    case 'C':
-      *t.x = std::min(kCols - 1, *t.x + n);
-      break;
-    case 'D':
-      *t.x = std::max(0, *t.x - n);
-      break;
-    case 'H':
-    case 'f':
-      *t.y = std::clamp(param(0, 1), 1, t.rows) - 1;
-      *t.x = std::clamp(param(1, 1), 1, kCols) - 1;
-      break;
-    case 'J': {
-      const int here = *t.y * kCols + *t.x;
-      switch (param(0, 0)) {
-        case 0:
-          erase(t, here, t.rows * kCols);
-          break;
-        case 1:
-          erase(t, 0, here + 1);
-          break;
-        case 2:
-          erase(t, 0, t.rows * kCols);
-          *t.x = *t.y = 0;
-          break;
-        default:
-          break;
-      }
-      break;
-    }
-    case 'K': {
-      const int row = *t.y * kCols;
-      switch (param(0, 0)) {
-        case 0:
-          erase(t, row + *t.x, row + kCols);
-          break;
-        case 1:
-          erase(t, row, row + *t.x + 1);
-          break;
-        case 2:
-          erase(t, row, row + kCols);
-          break;
-        default:
-          break;
-      }
-      break;
-    }
-    case 's':
-      saved_x_ = *t.x;
-      saved_y_ = *t.y;
-      break;
-    case 'u':
-      *t.x = std::min(saved_x_, kCols - 1);
-      *t.y = std::min(saved_y_, last_row);
-      break;
-    case 'm':
-      if (nparams_ == 0) sgr(0);
-      for (int i = 0; i < nparams_; ++i) sgr(param(i, 0));
-      break;
-    case 'h':
-    case 'l':
-      // ESC[7h and ESC[=7h as ANSI.SYS spells the wrap mode.
-      if (param(0, 0) == 7) wrap_ = final == 'h';
-      break;
+// ANSI.SYS's character output.
+void AnsiInterpreter::chrout(AnsiTarget& t, uint8_t b) {
+  int& x = *t.x;
+  switch (b) {
+    case '\r':
+      x = 0;
+      return;
+    case '\n':
+      x = 0;
+      line_feed(t);
+      return;
+    case '\a':
+      if (t.bell) t.bell();
+      return;
+    case '\b':
+      if (x > 0) --x;
+      return;
     default:
-      // Device queries, scrolling regions and the rest: a DOS console has
-      // none of them, and nothing is ever answered.
       break;
+  }
+  print(t, b);
+}
+
+void AnsiInterpreter::print(AnsiTarget& t, uint8_t b) {
+  int& x = *t.x;
+  // On the row below the screen the character goes to video memory that
+  // is not shown.
+  if (y_ < t.rows) {
+    if (t.dirty) *t.dirty |= uint64_t(1) << y_;
+    t.cells[y_ * kCols + x] = uint16_t(b | (attr_ << 8));
+  }
+  if (x < kLastCol) {
+    ++x;
+  } else if (wrap_) {
+    x = 0;
+    line_feed(t);
   }
 }
 
+// The letters ANSI.SYS knows; false for any other byte. Cursor moves go a
+// cell at a time up to their edge. The edge below is the row under the
+// screen: a cursor down can go one row further than a character can be seen.
+bool AnsiInterpreter::command(AnsiTarget& t, uint8_t final) {
+  int& x = *t.x;
+  const int first = params_[0];
+  const int n = first ? first : 1;
+  switch (final) {
+    case 'A':
+      y_ = std::max(0, y_ - n);
+      break;
+    case 'B':
+      y_ = std::min(t.rows, y_ + n);
+      break;
+    case 'C':
+      x = std::min(kLastCol, x + n);
+      break;
+    case 'D':
+      x = std::max(0, x - n);
+      break;
+    case 'H':
+    case 'f':
+      // A row past the screen makes the whole move nothing.
+      if (n > t.rows) break;
+      y_ = n - 1;
+      x = std::min(kLastCol, params_[1] ? params_[1] - 1 : 0);
+      break;
+    case 'J':
+      // Whatever the parameter: the whole screen, and the cursor home.
+      x = y_ = 0;
+      erase(t, 0, t.rows * kCols);
+      break;
+    case 'K':
+      // Whatever the parameter: from the cursor to the end of its line.
+      if (y_ < t.rows) erase(t, y_ * kCols + x, (y_ + 1) * kCols);
+      break;
+    case 'm':
+      for (int i = 0; i <= count_; ++i) sgr(params_[i]);
+      break;
+    case 'h':
+    case 'l':
+      // Mode 7 is the wrap at the end of a line. The video modes this
+      // sets on DOS are the program's to choose here.
+      if (first == 7) wrap_ = final == 'h';
+      break;
+    case 's':
+      saved_x_ = x;
+      saved_y_ = y_;
+      break;
+    case 'u':
+      x = saved_x_;
+      y_ = std::min(saved_y_, t.rows);
+      break;
+    case 'R':
+    case 'n':
+    case 'p':
+    case 'q':
+      // The cursor report that would be typed in, and the key
+      // reassignments, are nothing here.
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void AnsiInterpreter::next_param() {
+  ++count_;
+  params_[count_] = params_[count_ + 1] = 0;
+}
+
+// ANSI.SYS's parser, after the extensions' states.
+void AnsiInterpreter::driver(AnsiTarget& t, uint8_t b) {
+  switch (state_) {
+    case State::Ground:
+      if (b == 0x1B)
+        state_ = State::Escape;
+      else
+        chrout(t, b);
+      return;
+
+    case State::Escape:
+      if (b == '[') {
+        state_ = State::Csi;
+        count_ = 0;
+        params_[0] = params_[1] = 0;
+      } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+        state_ = State::String;
+      } else if (b == 0x1B) {
+        // stays in Escape
+      } else if (b >= 0x20 && b <= 0x2F) {
+        state_ = State::EscapeIntermediate;
+      } else {
+        state_ = State::Ground;
+      }
+      return;
+
+    case State::EscapeIntermediate:
+      if (b == 0x1B)
+        state_ = State::Escape;
+      else if (b < 0x20 || b >= 0x30)
+        state_ = State::Ground;
+      return;
+
+    case State::Csi:
+      if (b == ';') {
+        next_param();
+      } else if (b >= '0' && b <= '9') {
+        params_[count_] = uint8_t(params_[count_] * 10 + (b - '0'));
+      } else if (b == '=' || b == '?') {
+        // ignored wherever it stands
+      } else if (b == '"' || b == '\'') {
+        quote_ = b;
+        state_ = State::Quote;
+      } else {
+        state_ = State::Ground;
+        if (!command(t, b)) chrout(t, b);
+      }
+      return;
+
+    case State::Quote:
+      if (b == quote_) {
+        --count_;
+        state_ = State::Csi;
+      } else {
+        params_[count_] = b;
+        next_param();
+      }
+      return;
+
+    case State::String:
+      if (b == 0x07)
+        state_ = State::Ground;
+      else if (b == 0x1B)
+        state_ = State::StringEscape;
+      return;
+
+    case State::StringEscape:
+      // ESC \ ends the string; any other ESC pair inside it is part of it.
+      state_ = b == '\\' ? State::Ground : State::String;
+      return;
+  }
+}
+
+// DOS's console output, in front of the driver.
+void AnsiInterpreter::console_out(AnsiTarget& t, uint8_t b) {
+  switch (b) {
+    case 0x1A:
+      return;
+    case '\t':
+      for (int spaces = 8 - column_ % 8; spaces > 0; --spaces) console_out(t, ' ');
+      return;
+    case '\r':
+    case '\n':  // the C library's carriage return before it
+      column_ = 0;
+      break;
+    case '\b':
+      --column_;
+      break;
+    default:
+      if (b >= 0x20 && b != 0x7F) ++column_;
+      break;
+  }
+  driver(t, b);
+}
+
 void AnsiInterpreter::feed(AnsiTarget& t, const uint8_t* bytes, std::size_t n) {
-  *t.x = std::clamp(*t.x, 0, kCols - 1);
+  *t.x = std::clamp(*t.x, 0, kLastCol);
   *t.y = std::clamp(*t.y, 0, t.rows - 1);
+  y_ = below_ && *t.y == t.rows - 1 && *t.x == below_x_ ? t.rows : *t.y;
   for (std::size_t i = 0; i < n; ++i) {
     const uint8_t b = bytes[i];
-    switch (state_) {
-      case State::Ground:
-        if (b == 0x1B)
-          state_ = State::Escape;
-        else if (is_control(b))
-          control(t, b);
-        else
-          put(t, b);
-        break;
-
-      case State::Escape:
-        if (b == '[') {
-          state_ = State::Csi;
-          nparams_ = 0;
-          private_ = bad_ = false;
-        } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
-          state_ = State::String;
-        } else if (b == 0x1B) {
-          // stays in Escape
-        } else if (b >= 0x20 && b <= 0x2F) {
-          state_ = State::EscapeIntermediate;
-        } else {
-          // ESC followed by a single final byte: nothing a DOS console does.
-          state_ = State::Ground;
-        }
-        break;
-
-      case State::EscapeIntermediate:
-        if (b >= 0x30 && b <= 0x7E)
-          state_ = State::Ground;
-        else if (b == 0x1B)
-          state_ = State::Escape;
-        else if (b < 0x20 || b > 0x7E)
-          state_ = State::Ground;
-        break;
-
-      case State::Csi:
-        if (b >= '0' && b <= '9') {
-          if (nparams_ == 0) nparams_ = 1, params_[0] = -1;
-          int& p = params_[nparams_ - 1];
-          p = std::min(kMaxParam, (p < 0 ? 0 : p) * 10 + (b - '0'));
-        } else if (b == ';') {
-          if (nparams_ == 0) nparams_ = 1, params_[0] = -1;
-          if (nparams_ < kMaxParams) params_[nparams_++] = -1;
-          // further parameters beyond the limit are dropped
-        } else if (b >= 0x3C && b <= 0x3F) {
-          // Private markers are allowed only before the parameters.
-          if (nparams_ == 0)
-            private_ = true;
-          else
-            bad_ = true;
-        } else if (b == ':') {
-          bad_ = true;
-        } else if (b >= 0x20 && b <= 0x2F) {
-          bad_ = true;  // intermediates: no such command here
-        } else if (b >= 0x40 && b <= 0x7E) {
-          csi_dispatch(t, b);
-          state_ = State::Ground;
-        } else if (b == 0x1B) {
-          state_ = State::Escape;
-        } else if (is_control(b)) {
-          control(t, b);
-        } else {
-          // Any other byte breaks the sequence; the sequence is dropped and
-          // the byte shown.
-          state_ = State::Ground;
-          put(t, b);
-        }
-        break;
-
-      case State::String:
-        if (b == 0x07)
-          state_ = State::Ground;
-        else if (b == 0x1B)
-          state_ = State::StringEscape;
-        break;
-
-      case State::StringEscape:
-        // ESC \ ends the string; any other ESC pair inside it is part of it.
-        state_ = b == '\\' ? State::Ground : State::String;
-        break;
+    // Most of art is text and parameters: straight to where they go.
+    if (state_ == State::Ground && b >= 0x20 && b != 0x7F) {
+      ++column_;
+      print(t, b);
+    } else if (state_ == State::Csi && b >= '0' && b <= '9') {
+      ++column_;
+      params_[count_] = uint8_t(params_[count_] * 10 + (b - '0'));
+    } else {
+      console_out(t, b);
     }
   }
+  below_ = y_ >= t.rows;
+  below_x_ = *t.x;
+  *t.y = std::min(y_, t.rows - 1);
 }
 
 }  // namespace dos

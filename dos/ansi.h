@@ -1,7 +1,7 @@
-// The ANSI console driver: turns the bytes a program writes to standard
-// output into changes of the text screen, as DOS's ANSI.SYS and the BBS art
-// viewers do. It never writes to the terminal: it only changes cells, the
-// cursor and its own attribute.
+// Standard output on the DOS console: the bytes a program writes go through
+// DOS's console output (tabs expanded from its own column count, ^Z
+// dropped) into ANSI.SYS, which changes the text screen. It never writes to
+// the terminal: it only changes cells, the cursor and its own attribute.
 #pragma once
 
 #include <cstddef>
@@ -48,30 +48,47 @@ class AnsiInterpreter {
   bool wrap() const { return wrap_; }
 
  private:
-  enum class State : uint8_t { Ground, Escape, EscapeIntermediate, Csi, String, StringEscape };
-  void csi_dispatch(AnsiTarget& t, uint8_t final);
-  void sgr(int value);
-  void update_attr();
-  void put(AnsiTarget& t, uint8_t ch);
-  void control(AnsiTarget& t, uint8_t b);
-  static bool is_control(uint8_t b);
-  int param(int i, int fallback) const;
+  enum class State : uint8_t {
+    Ground,
+    Escape,
+    EscapeIntermediate,
+    Csi,
+    Quote,
+    String,
+    StringEscape
+  };
+  void console_out(AnsiTarget& t, uint8_t b);
+  void driver(AnsiTarget& t, uint8_t b);
+  void chrout(AnsiTarget& t, uint8_t b);
+  void print(AnsiTarget& t, uint8_t b);
+  bool command(AnsiTarget& t, uint8_t final);
+  void sgr(uint8_t value);
+  void set_bright();
+  void next_param();
   void erase(AnsiTarget& t, int from, int to);
-  void newline(AnsiTarget& t);
+  void line_feed(AnsiTarget& t);
   void scroll_up(AnsiTarget& t);
 
   State state_ = State::Ground;
   uint8_t attr_ = 0x07;
-  // The pen: the attribute is made from these. fg_ carries the bright bit of
-  // the 90-97 colours; bold_ is SGR 1's, which outlives colour changes.
-  uint8_t fg_ = 7, bg_ = 0;
-  bool bold_ = false, blink_ = false, reverse_ = false, conceal_ = false;
-  bool wrap_ = true;      // ESC[?7h / ESC[?7l
-  bool private_ = false;  // the sequence began with '?' (or another marker)
-  bool bad_ = false;      // broken sequence: swallowed whole
-  static constexpr int kMaxParams = 16;
-  int params_[kMaxParams] = {};
-  int nparams_ = 0;
+  // Bit 3 of the attribute is SGR 1's, or a 90-97 colour's until the next
+  // foreground colour: either may set it, and 30-37 keep SGR 1's.
+  bool bold_ = false, bright_fg_ = false;
+  bool wrap_ = true;  // ESC[7h / ESC[7l
+  // DOS's column count: every byte it passes on that moves a printer's
+  // head, escape sequences' bytes included. Tabs are counted from it.
+  uint8_t column_ = 0;
+  // The cursor's row while it stands one row below the screen (a cursor
+  // down past the last row puts it there): the shared cursor shows the last
+  // row meanwhile, so this holds only while nobody else moved it.
+  bool below_ = false;
+  int below_x_ = 0;
+  int y_ = 0;  // the driver's row during a feed, below the screen included
+  // The parameters as ANSI.SYS keeps them: a byte each, in one buffer that
+  // outlives the sequence, counted by a byte.
+  uint8_t params_[258] = {};
+  uint8_t count_ = 0;
+  uint8_t quote_ = 0;  // the quote that opened a string inside a sequence
   int saved_x_ = 0, saved_y_ = 0;
 };
 

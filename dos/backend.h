@@ -61,7 +61,8 @@ void feed_mouse_px(int x, int y, int buttons);
 // The buttons down that the program has not read since they were pressed.
 int mouse_unread();
 // The keyboard buffer holds what the BIOS's does: 15 keys (an extended key is
-// one). A key that does not fit is dropped with a beep, as the BIOS drops it.
+// one). A key that does not fit is dropped, as the BIOS drops it, and a
+// burst of such keys beeps once.
 inline constexpr int kTypeAheadKeys = 15;
 // Whether the program has read every key fed to it.
 bool keyboard_empty();

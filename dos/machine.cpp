@@ -30,6 +30,7 @@ void reset_machine(uint8_t startup_attr) {
   m.attr = startup_attr & 0x7F;
   m.cursor_shape = 2;
   m.keys.clear();
+  m.overflowing = false;
   m.mouse = MouseDriver{};
   m.latch = PressLatch{};
   mouse_reset(m);
@@ -130,9 +131,19 @@ int keys_buffered(const std::deque<uint8_t>& keys) {
   return n;
 }
 
+// The BIOS beeps for a key that finds the buffer full, and the beep lasts
+// longer than a held key takes to repeat or a paste to arrive: the keys of
+// one burst past the buffer sound as one beep. A key dropped this long after
+// the burst's last one begins a new burst.
+constexpr uint64_t kBeepMs = 100;
+
 bool buffer_has_room(Machine& m) {
   if (keys_buffered(m.keys) < kTypeAheadKeys) return true;
-  if (m.backend) m.backend->bell();
+  if (!m.backend) return false;
+  const uint64_t now = m.backend->now_ms();
+  if (!m.overflowing || now >= m.last_drop_ms + kBeepMs) m.backend->bell();
+  m.overflowing = true;
+  m.last_drop_ms = now;
   return false;
 }
 

@@ -68,6 +68,9 @@ struct Machine {
   uint8_t startup_attr = 0x07;
   int cursor_shape = 2;  // _NORMALCURSOR
   std::deque<uint8_t> keys;
+  // The last key dropped for want of room, for the one beep of a burst.
+  bool overflowing = false;
+  uint64_t last_drop_ms = 0;
   MouseDriver mouse;
   AnsiInterpreter ansi;
   Backend* backend = nullptr;
@@ -109,6 +112,8 @@ void reset_machine(uint8_t startup_attr);
 Screen screen_of(const Machine& m);
 bool mouse_installed(const Machine& m);
 void mouse_reset(Machine& m);
+// The buttons after a child program: released.
+void mouse_after_child(Machine& m);
 // Lets the latched report in once its time has come; true when it did.
 bool mouse_release(Machine& m);
 

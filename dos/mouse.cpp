@@ -20,6 +20,16 @@ void mouse_reset(Machine& m) {
   d.y = (m.rows * 8 / 2) & ~7;
 }
 
+// On DOS one resident driver saw every report while a child ran. Here the
+// child had the terminal and its own driver: a release it was sent never
+// reached this one. What is known after it is that no report says a button
+// is down, so none is, until one does.
+void mouse_after_child(Machine& m) {
+  m.mouse.buttons = 0;
+  m.mouse.unread = 0;
+  m.latch = PressLatch{};
+}
+
 namespace {
 
 uint64_t clock_of(const Machine& m) { return m.backend ? m.backend->now_ms() : 0; }

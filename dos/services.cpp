@@ -28,7 +28,9 @@ int spawnv(int mode, const char* path, const char* const argv[]) {
   dos::present();
   ++m.spawns;
   const char* const bare[] = {path, nullptr};
-  return m.backend->spawn(path, argv ? argv : bare);
+  const int result = m.backend->spawn(path, argv ? argv : bare);
+  dos::mouse_after_child(m);
+  return result;
 }
 
 namespace dos {

@@ -135,22 +135,41 @@ int ArrowAt(int16_t mx, int16_t my) {
   return 0;
 }
 
-void HoldArrow(int16_t& mx, int16_t& my, int16_t& button) {
-  const int arrow = ArrowAt(mx, my);
+// What a held button is doing across passes: the pass loop reads the
+// keyboard on every pass whatever the button does, so these keep the
+// button's work from one pass to the next.
+struct Hold {
+  int arrow = 0;  // the arrow held, 0 for none
+  unsigned held = 0, due = 0;
+  bool dragging = false;
+  int16_t oldbutton = 0, oldmy = 0;
+};
+
+// A held arrow waits a little before each look at the input, in the mouse
+// part of a pass and after its keyboard part: a look that followed no wait
+// would find the machine unchanged and sleep until input came, and the
+// repeat falls due without any.
+void HoldWait(Hold& hold) {
+  const unsigned left = hold.due - hold.held;
+  const unsigned step = left < HOLDCHECK / 2 ? left : HOLDCHECK / 2;
+  delay(step);
+  hold.held += step;
+}
+
+// One pass's part of an arrow held: the move on the press, then the repeats
+// as they fall due.
+void HoldArrow(Hold& hold, int arrow) {
   void (*const move)() = arrow < 0 ? LineUp : LineDown;
-  move();
-  unsigned held = 0, due = REPEATDELAY;
-  for (;;) {
-    const unsigned step = due - held < HOLDCHECK ? due - held : HOLDCHECK;
-    delay(step);
-    held += step;
-    GetTextMouseStatus(mx, my, button);
-    if (button == 0 || button == 2 || ArrowAt(mx, my) != arrow) return;
-    if (held >= due) {
-      move();
-      due += REPEATEVERY;
-    }
+  if (hold.arrow != arrow) {
+    hold.arrow = arrow;
+    hold.held = 0;
+    hold.due = REPEATDELAY;
+    move();
+  } else if (hold.held >= hold.due) {
+    move();
+    hold.due += REPEATEVERY;
   }
+  HoldWait(hold);
 }
 
 void IndicatorStep(void (*page)(bool)) {
@@ -160,26 +179,22 @@ void IndicatorStep(void (*page)(bool)) {
   delay(100);
 }
 
-// Follows the pointer along the indicator until the buttons change or the
-// pointer leaves it; the keyboard waits meanwhile.
-void Drag(int16_t& mx, int16_t& my, int16_t& button) {
-  const int16_t oldbutton = button;
-  int16_t oldmy = my;
-  do {
-    GetTextMouseStatus(mx, my, button);
-    if (my != oldmy && my >= 1 && my <= 2) {
-      oldmy = my;
-      HideMouse();
-      percent = (my - 1) * 100;
-      currentline = static_cast<int16_t>(percent * lastline / 100);
-      if (currentline < PAGELINES) currentline = PAGELINES;
-      if (currentline > lastline) currentline = lastline;
-      if (lastline > PAGELINES && currentline == PAGELINES) percent = 0;
-      DrawPercent();
-      DrawText();
-      ShowMouse();
-    }
-  } while (button == oldbutton && my >= 1 && my <= 2);
+// One pass's part of a drag on the indicator: the block follows the pointer
+// until the buttons change or the pointer leaves the indicator.
+void Drag(Hold& hold, int16_t my, int16_t button) {
+  if (my != hold.oldmy && my >= 1 && my <= 2) {
+    hold.oldmy = my;
+    HideMouse();
+    percent = (my - 1) * 100;
+    currentline = static_cast<int16_t>(percent * lastline / 100);
+    if (currentline < PAGELINES) currentline = PAGELINES;
+    if (currentline > lastline) currentline = lastline;
+    if (lastline > PAGELINES && currentline == PAGELINES) percent = 0;
+    DrawPercent();
+    DrawText();
+    ShowMouse();
+  }
+  hold.dragging = button == hold.oldbutton && my >= 1 && my <= 2;
 }
 
 void WriteHeaderField(const uint8_t (&field)[31], int row) {
@@ -344,23 +359,32 @@ void ShowArticle() {
   ShowMouse();
 
   int16_t mx = 0, my = 0, button = 0;
+  Hold hold;
   do {
     GetTextMouseStatus(mx, my, button);
-    if (button != 0 && button != 2) {
+    int arrow = 0;
+    if (hold.dragging) {
+      Drag(hold, my, button);
+    } else if (button != 0 && button != 2) {
+      arrow = ArrowAt(mx, my);
       if (my == 23 && mx >= 38 && mx <= 40) {
         end = true;
-      } else if (ArrowAt(mx, my) != 0) {
-        HoldArrow(mx, my, button);
+      } else if (arrow != 0) {
+        HoldArrow(hold, arrow);
       } else if (mx == 80 && my >= 1 && my <= 2) {
         const int32_t blkpos = percent / 100 + 1;
-        if (my < blkpos)
+        if (my < blkpos) {
           IndicatorStep(PageUp);
-        else if (my > blkpos)
+        } else if (my > blkpos) {
           IndicatorStep(PageDown);
-        else if (lastline > PAGELINES)
-          Drag(mx, my, button);
+        } else if (lastline > PAGELINES) {
+          hold.dragging = true;
+          hold.oldbutton = button;
+          hold.oldmy = my;
+        }
       }
     }
+    if (arrow == 0) hold.arrow = 0;
 
     if (kbhit()) {
       switch (getch()) {
@@ -377,6 +401,7 @@ void ShowArticle() {
           break;
       }
     }
+    if (hold.arrow != 0) HoldWait(hold);
   } while (!end && button != 2);
 
   HideMouse();

@@ -29,11 +29,16 @@ struct Page {
 
 int g_bells = 0;
 
-Page render(const std::string& bytes, int rows = 25, uint8_t attr = 0x07) {
+// In one write, or a byte a write as the piece viewer streams.
+Page render(const std::string& bytes, int rows = 25, uint8_t attr = 0x07, bool bytewise = false) {
   Page p(rows);
   dos::AnsiTarget t{p.cells.data(), rows, &p.x, &p.y, [] { ++g_bells; }};
   dos::AnsiInterpreter ansi(attr);
-  ansi.feed(t, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (bytewise)
+    for (std::size_t i = 0; i < bytes.size(); ++i) ansi.feed(t, data[i]);
+  else
+    ansi.feed(t, data, bytes.size());
   return p;
 }
 
@@ -49,10 +54,13 @@ class Cells : public testing::TestWithParam<CellCase> {};
 
 TEST_P(Cells, RenderAsDosConsole) {
   const CellCase& c = GetParam();
-  Page p = render(c.bytes);
-  EXPECT_EQ(p.at(c.col, c.row), c.cell) << std::hex << p.at(c.col, c.row);
-  EXPECT_EQ(p.x + 1, c.cur_x);
-  EXPECT_EQ(p.y + 1, c.cur_y);
+  for (bool bytewise : {false, true}) {
+    SCOPED_TRACE(bytewise ? "a byte a write" : "one write");
+    Page p = render(c.bytes, 25, 0x07, bytewise);
+    EXPECT_EQ(p.at(c.col, c.row), c.cell) << std::hex << p.at(c.col, c.row);
+    EXPECT_EQ(p.x + 1, c.cur_x);
+    EXPECT_EQ(p.y + 1, c.cur_y);
+  }
 }
 
 const std::string E = "\x1b";
@@ -66,11 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"reset_defaults", E + "[1;31m" + E + "[mZ", 1, 1, 0x075A, 2, 1},
         CellCase{"sgr_zero_semicolon", E + "[1;31m" + E + "[0;mZ", 1, 1, 0x075A, 2, 1},
         CellCase{"reverse", E + "[0;7mR", 1, 1, 0x7052, 2, 1},
+        CellCase{"reverse_is_black_on_grey", E + "[44;31;7mR", 1, 1, 0x7052, 2, 1},
+        CellCase{"underline_is_blue", E + "[4mU", 1, 1, 0x0155, 2, 1},
+        CellCase{"conceal_acts_once", E + "[8mX" + E + "[44;37;1mY", 2, 1, 0x1F59, 3, 1},
+        CellCase{"conceal_keeps_bright_and_blink", E + "[1;5;44;8mX", 1, 1, 0x8858, 2, 1},
         CellCase{"bright_fg_90s", E + "[92mG", 1, 1, 0x0A47, 2, 1},
         CellCase{"position", E + "[5;10HP", 10, 5, 0x0750, 11, 5},
-        CellCase{"position_clamped", E + "[99;99H", 80, 25, 0x0720, 80, 25},
+        CellCase{"position_past_screen_ignored", "AB" + E + "[26;1HX", 3, 1, 0x0758, 4, 1},
+        CellCase{"position_column_clamped", E + "[5;99HX", 80, 5, 0x0758, 1, 6},
         CellCase{"forward_clamped_at_80", E + "[200CX", 80, 1, 0x0758, 1, 2},
+        CellCase{"param_kept_in_a_byte", E + "[300CX", 45, 1, 0x0758, 46, 1},
+        CellCase{"huge_param_in_a_byte", E + "[99999999999999999999CX", 80, 1, 0x0758, 1, 2},
         CellCase{"up_stops_at_top", E + "[3;1H" + E + "[9AU", 1, 1, 0x0755, 2, 1},
+        // One row further than the screen: X goes nowhere seen, and the line
+        // feed from there scrolls once.
+        CellCase{"down_past_last_row", E + "[30BX\nY", 1, 24, 0x0720, 2, 25},
         CellCase{"back", "ABC" + E + "[2DX", 2, 1, 0x0758, 3, 1},
         CellCase{"save_restore", E + "[s" + E + "[10;10H" + E + "[uS", 1, 1, 0x0753, 2, 1},
         CellCase{"col80_moves_on_at_once", E + "[1;80HZ", 80, 1, 0x075A, 1, 2},
@@ -78,11 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"lf_returns_too", "AB\nC", 1, 2, 0x0743, 2, 2},
         CellCase{"cr_lf", "AB\r\nC", 1, 2, 0x0743, 2, 2},
         CellCase{"tab_to_8", "A\tT", 9, 1, 0x0754, 10, 1},
+        // The console's column count takes in the sequence's "[31m".
+        CellCase{"tab_counts_sequence_bytes", E + "[31mA\tB", 5, 1, 0x0442, 6, 1},
         CellCase{"backspace", "AB\bX", 2, 1, 0x0758, 3, 1},
         CellCase{"clear_homes", "ABC" + E + "[2J", 1, 1, 0x0720, 1, 1},
         CellCase{"clear_takes_attr", E + "[44m" + E + "[2J", 40, 12, 0x1720, 1, 1},
+        CellCase{"clear_any_param_all_and_home", "ABC" + E + "[1;3H" + E + "[J", 1, 1, 0x0720, 1,
+                 1},
         CellCase{"erase_line_end", "ABCD" + E + "[1;2H" + E + "[K", 2, 1, 0x0720, 2, 1},
         CellCase{"erase_keeps_before", "ABCD" + E + "[1;2H" + E + "[K", 1, 1, 0x0741, 2, 1},
+        CellCase{"erase_any_param_to_line_end", "ABCD" + E + "[1;3H" + E + "[1K", 1, 1, 0x0741, 3,
+                 1},
         CellCase{"control_glyphs_shown", "\x01\x0c", 2, 1, 0x070C, 3, 1},
         CellCase{"eof_byte_prints_nothing",
                  "A\x1a"
@@ -90,20 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
                  2, 1, 0x0742, 3, 1},
         CellCase{"bright_90s_do_not_latch", E + "[97mA" + E + "[37mB", 2, 1, 0x0742, 3, 1},
         CellCase{"bold_outlives_colour", E + "[1;97m" + E + "[37mB", 1, 1, 0x0F42, 2, 1},
-        CellCase{"bright_90s_reversed", E + "[97;44;7mR", 1, 1, 0x7952, 2, 1},
-        CellCase{"tab_spaces_in_attr", "AB" + E + "[44m\tT", 3, 1, 0x1720, 10, 1},
+        CellCase{"bright_90s_reversed", E + "[97;44;7mR", 1, 1, 0x7852, 2, 1},
+        CellCase{"tab_spaces_in_attr", "AB" + E + "[44m\tT", 3, 1, 0x1720, 6, 1},
         CellCase{"tab_overwrites", "ABCDEFG\rA\tT", 4, 1, 0x0720, 10, 1},
-        CellCase{"tab_wraps_at_80", E + "[1;77H\tT", 1, 2, 0x0754, 2, 2},
+        CellCase{"tab_wraps_at_80", E + "[1;79H\tT", 1, 2, 0x0754, 2, 2},
         CellCase{"tab_wrap_off_stops_at_80", E + "[?7l" + E + "[1;78H\tT", 80, 1, 0x0754, 80, 1},
         CellCase{"high_bytes_shown", "\xdb\xfa", 2, 1, 0x07FA, 3, 1},
-        CellCase{"unknown_csi_swallowed", E + "[6nX", 1, 1, 0x0758, 2, 1},
+        // A final ANSI.SYS does not know is printed, and what follows is text.
+        CellCase{"unknown_final_printed", E + "[MFT120O3C", 1, 1, 0x074D, 10, 1},
+        CellCase{"unknown_final_after_params", E + "[1;255;0;0t", 1, 1, 0x0774, 2, 1},
+        CellCase{"esc_inside_sequence_printed", "A" + E + "[" + E + "[2;5HX", 2, 1, 0x071B, 9, 1},
+        CellCase{"space_ends_sequence", E + "[1 qX", 2, 1, 0x0771, 4, 1},
+        CellCase{"device_report_unanswered", E + "[6nX", 1, 1, 0x0758, 2, 1},
+        CellCase{"key_reassignment_ignored", E + "[\"ab\"pX", 1, 1, 0x0758, 2, 1},
         CellCase{"osc_title_swallowed", E + "]0;evil title\aX", 1, 1, 0x0758, 2, 1},
         CellCase{"osc_st_swallowed", E + "]52;c;ZXZpbA==" + E + "\\X", 1, 1, 0x0758, 2, 1},
         CellCase{"dcs_swallowed", E + "Pq#0;2;0;0;0" + E + "\\X", 1, 1, 0x0758, 2, 1},
-        CellCase{"intermediate_swallowed", E + "[1 qX", 1, 1, 0x0758, 2, 1},
         CellCase{"esc_pair_swallowed", E + "cX", 1, 1, 0x0758, 2, 1},
-        CellCase{"charset_select_swallowed", E + "(0X", 1, 1, 0x0758, 2, 1},
-        CellCase{"huge_param_clamped", E + "[99999999999999999999CX", 80, 1, 0x0758, 1, 2}),
+        CellCase{"charset_select_swallowed", E + "(0X", 1, 1, 0x0758, 2, 1}),
     [](const testing::TestParamInfo<CellCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -141,14 +169,6 @@ TEST(Ansi, BellRingsAndShowsNothing) {
 TEST(Ansi, StartsInTheGivenAttribute) {
   Page p = render("A", 25, 0x1E);
   EXPECT_EQ(p.at(1, 1), 0x1E41);
-}
-
-TEST(Ansi, SequencesSplitAcrossFeedsStillWork) {
-  Page p(25);
-  dos::AnsiTarget t{p.cells.data(), 25, &p.x, &p.y, nullptr};
-  dos::AnsiInterpreter ansi;
-  for (char c : E + "[1;31mX") ansi.feed(t, uint8_t(c));
-  EXPECT_EQ(p.at(1, 1), 0x0C58);
 }
 
 TEST(Ansi, UnterminatedStringSwallowsNoMoreThanItself) {

@@ -24,8 +24,8 @@ int read_keys_forever() {
 }
 
 // The buffer holds 15 keys, as the BIOS's does: what is typed beyond them
-// before the program reads is dropped with a beep each, and what comes after
-// it has read gets in again. An extended key is one key.
+// before the program reads is dropped, the burst with one beep, and what
+// comes after it has read gets in again. An extended key is one key.
 TEST(Keyboard, TypeAheadHoldsFifteenKeysInOrder) {
   got.clear();
   dos::Headless h;
@@ -36,7 +36,49 @@ TEST(Keyboard, TypeAheadHoldsFifteenKeysInOrder) {
   std::vector<int> want(burst.begin(), burst.begin() + 15);
   want.insert(want.end(), {0, 72, 27, 13, 3});
   EXPECT_EQ(got, want);
-  EXPECT_EQ(h.bells(), 25);
+  EXPECT_EQ(h.bells(), 1);
+}
+
+// Keys past the full buffer beep once a burst: a paste, a key held down. A
+// key that comes once the beep is over beeps again.
+TEST(Keyboard, ABurstPastTheBufferBeepsOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(dos::Headless&)> script;
+    int bells;
+  };
+  const Case cases[] = {
+      {"a paste of 20,000 keys", [](dos::Headless& h) { h.typeahead(std::string(20000, 'p')); }, 1},
+      {"a key held, repeating every 33 ms",
+       [](dos::Headless& h) {
+         h.typeahead(std::string(15, 'k'));
+         for (int i = 0; i < 30; ++i) h.after(33).key('k');
+       },
+       1},
+      {"three keys a second apart",
+       [](dos::Headless& h) {
+         h.typeahead(std::string(15, 'k'));
+         for (int i = 0; i < 3; ++i) h.after(1000).key('k');
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::Headless h;
+    c.script(h);
+    // Looks for five seconds but reads nothing, so the keys stay in the
+    // buffer; then reads them all and waits.
+    EXPECT_EQ(h.run([] {
+      for (int i = 0; i < 500; ++i) {
+        delay(10);
+        kbhit();
+      }
+      while (kbhit()) getch();
+      return getch();
+    }),
+              dos::Headless::STILL_RUNNING);
+    EXPECT_EQ(h.bells(), c.bells);
+  }
 }
 
 // Polls after delays, reading nothing, so the script's events pile up in the

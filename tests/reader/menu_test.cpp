@@ -1,5 +1,6 @@
 // The menu screen of the whole reader, driven with keys and the mouse.
 #include <cstring>
+#include <fstream>
 
 #include "dos/conio.h"
 #include "mouse/PMOUSE.h"
@@ -9,6 +10,21 @@ namespace reader_test {
 namespace {
 
 using dos::Headless;
+
+// Counts the times the screen went from the menu's 50 rows to 25 (a piece or
+// an article shown).
+class Watched : public Headless {
+ public:
+  void present(const dos::Screen& screen) override {
+    if (screen.rows == 25 && rows_ == 50) ++entered_25_rows;
+    rows_ = screen.rows;
+    Headless::present(screen);
+  }
+  int entered_25_rows = 0;
+
+ private:
+  int rows_ = 0;
+};
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -226,6 +242,46 @@ TEST_F(MenuTest, ClickInTheBoxRunsTheHighlightedItem) {
     EXPECT_EQ(reader::article, 1);
     EXPECT_EQ(h.mode(), 3);  // in the pager
     EXPECT_EQ(std::string(reader::Title, reader::Title + 7), "Title 1");
+  }
+}
+
+// An item opened by a click runs once, whichever kind it is. A piece and an
+// article see the click's release themselves; a picture's viewer, a child
+// program, takes it, and the menu must not still hold the button down when
+// the viewer returns.
+TEST_F(MenuTest, AnItemOpenedByAClickRunsOnce) {
+  std::ofstream("QMR0.DAT") << "viewer";
+  struct Case {
+    const char* what;
+    ItemKind kind;
+    const char* dismiss;  // the keys that end the item, "" for the viewer
+  };
+  const Case cases[] = {
+      {"piece", ItemKind::Ansi, " "},
+      {"article", ItemKind::Article, "\x1b"},
+      {"picture", ItemKind::Picture, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [menu, item] = FirstItemOf(c.kind);
+    ASSERT_NE(menu, 0);
+    const Box b = ExpectedBox(menu);
+    Watched h;
+    // The viewer ends as soon as it starts; run again, it lets the button go
+    // so that the test ends.
+    h.on_spawn([&](const std::vector<std::string>&) {
+      if (h.spawned().size() > 1) dos::feed_mouse(CENTERX, ItemRow(b, item), 0);
+      return 0;
+    });
+    GoTo(h, menu, item);
+    h.mouse(CENTERX, ItemRow(b, item), 1);
+    if (c.kind != ItemKind::Picture) h.mouse(CENTERX, ItemRow(b, item), 0).keys(c.dismiss);
+    Finish(h);
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    const int runs =
+        c.kind == ItemKind::Picture ? static_cast<int>(h.spawned().size()) : h.entered_25_rows;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(h.mode(), 64) << "back in the menu";
   }
 }
 

@@ -1,6 +1,7 @@
 // The article pager in the whole reader: opened from menu 1, item 1, paged with
 // keys and the mouse.
 #include <cstring>
+#include <stdexcept>
 
 #include "tests/reader/fixture.h"
 
@@ -254,6 +255,39 @@ TEST_F(PagerTest, AnArrowMovesOneLineAClickAndRepeatsWhenHeld) {
     Finish(h);
     ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
     EXPECT_EQ(reader::currentline - (c.from_end ? reader::lastline : 17), c.moved);
+  }
+}
+
+// A button held on an arrow or on the block, and its release lost (a
+// terminal that drops it): the keyboard is read on every pass all the same,
+// and Esc leaves. The drag waits for input meanwhile: a drag that went on
+// looking would never let the clock reach the Esc.
+TEST_F(PagerTest, TheKeyboardIsReadWhileAButtonIsHeld) {
+  struct Case {
+    const char* what;
+    int col, row;
+    bool from_end;
+  };
+  const Case cases[] = {
+      {"DOWN", 56, 23, false},
+      {"UP", 52, 23, true},
+      {"the arrow under the indicator", 80, 3, false},
+      {"the block at the end: a drag", 80, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Article(100);
+    Headless h;
+    h.key(13);
+    if (c.from_end) h.ext(79);
+    h.mouse(c.col, c.row, 1).after(3000).key(27);
+    Finish(h);
+    // A pager deaf to the Esc would hold on for ever.
+    h.on_delay([&](unsigned) {
+      if (h.now() > 60000) throw std::runtime_error("the Esc was not read in a minute");
+    });
+    ASSERT_EQ(h.run(reader_main), Headless::STILL_RUNNING);
+    EXPECT_EQ(h.mode(), 64) << "still in the pager";
   }
 }
 

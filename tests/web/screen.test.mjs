@@ -112,20 +112,22 @@ test("the pager's indicator: a click pages, a held press pages on, then drags th
   assert.deepEqual(seen, [...seen].sort((a, b) => a - b), `ever further: ${seen}`);
   assert.equal(await indicator(), ' ' + BLOCK, 'the block on row 2');
 
-  // Still held, the press is on the block now: a drag, and the keyboard
-  // waits. Up, the pointer stays on row 2, and so does the block.
+  // Still held, the press is on the block now: a drag. Up, the pointer
+  // stays on row 2, and so does the block.
   await sleep(300);
   const end = await v.rows();
-  await v.key('Home');
   await v.pointAt(80, 1);
   await sleep(300);
   assert.deepEqual(await v.rows(), end, 'nothing moves during the drag');
   await v.shot('indicator-drag');
+  // The keyboard is read all the while: Home goes to the top at once.
+  await v.key('Home');
+  assert.ok(await until(async () => (await v.row(5)) === top[4]), 'Home during the drag');
 
-  // Dragged down off the indicator the drag ends: the waiting Home goes to
-  // the top, and the arrow below the indicator, held, scrolls line by line.
+  // Dragged down off the indicator the drag ends, and the arrow below the
+  // indicator, held, scrolls line by line.
   await v.pointAt(80, 3);
-  assert.ok(await until(async () => (await v.row(5)) === top[5]), 'Home, then one line down');
+  assert.ok(await until(async () => (await v.row(5)) === top[5]), 'one line down');
   assert.ok(await until(async () => (await percent()) > 0), 'the held arrow scrolls on');
 
   // The release ends it: the page stays where it is.

@@ -5,7 +5,7 @@
 // tree (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, Visit, sleep, LAUNCHER_ROW, contents } from './harness.mjs';
+import { serve, launch, Visit, sleep, until, LAUNCHER_ROW, contents } from './harness.mjs';
 
 const FAREWELL = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
 const GREY = '#aaaaaa', BLACK = '#000000';
@@ -94,12 +94,22 @@ test('a visit from the banner to the farewell', async () => {
   await v.key('x');
   assert.ok(await v.waitFor('by Cinder '), 'back from the piece');
 
-  // A picture: the canvas holds the GIF's own pixels, shown 4:3.
+  // A picture, opened with a click whose release comes once the picture
+  // shows, so the viewer has it: the canvas holds the GIF's own pixels,
+  // shown 4:3.
   await v.key('ArrowLeft');
   await v.key('ArrowLeft');
-  assert.ok(await v.waitFor('by Ordinal [QM]'), 'the VGA Artwork menu');
-  await v.key('Enter');
+  const inBox = async () => {
+    const rows = await v.rows();
+    const y = rows.findIndex(r => r.includes('\u258c') && r.includes('by Ordinal [QM]'));
+    return y < 0 ? null : [rows[y].indexOf('by Ordinal [QM]') + 1, y + 1];
+  };
+  assert.ok(await until(async () => (await inBox()) !== null), 'the VGA Artwork menu');
+  await v.pointAt(...(await inBox()));
+  await v.page.mouse.down();
   assert.ok(await v.waitUntil(() => !document.getElementById('picture').hidden), 'the picture');
+  await v.page.mouse.up();
+  await sleep(300);  // a look at it
   const spawn = await v.page.evaluate(() => quillmoor.spawns.at(-1));
   assert.equal(spawn.name, 'QMR0.DAT');
   const file = spawn.args.at(-1);
@@ -127,10 +137,14 @@ test('a visit from the banner to the farewell', async () => {
   await v.key('x');
   assert.ok(await v.waitUntil(() => document.getElementById('picture').hidden), 'the picture closes');
   assert.ok(await v.waitFor('VGA Artwork'), 'the menus again');
+  await sleep(300);  // a look at them
+  assert.ok(await v.page.evaluate(() => document.getElementById('picture').hidden), 'the picture stays closed');
 
   // Out: Esc to the launcher, Esc to the closing screen, a key, the farewell.
   await v.key('Escape');
   assert.ok(await v.waitFor(LAUNCHER_ROW));
+  const pictures = await v.page.evaluate(() => quillmoor.spawns.filter(s => s.name === 'QMR0.DAT').length);
+  assert.equal(pictures, 1, 'the picture opened by a click ran once');
   await v.key('Escape');
   assert.ok(await v.waitFor(LAUNCHER_ROW, false));
   assert.ok(await v.waitFor('press'), 'the closing screen');
