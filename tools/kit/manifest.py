@@ -431,7 +431,7 @@ class _Checker:
     def menu(self, v, i, d, before, taken):
         h, line = self.lines.header("volume.%s.menu" % v.name, i)
         what = "%s menu %d" % (v.name, i + 1)
-        self.table(d, ("heading", "column", "show", "items"), h, line, what)
+        self.table(d, ("heading", "column", "show", "longest", "items"), h, line, what)
         menu = Item(number=i + 1, line=line, items=[])
         menu.heading = self.screen_text(self.string(d, "heading", h, line, what),
                                         self.at(h, "heading", line), "the heading", 80)
@@ -452,6 +452,14 @@ class _Checker:
             menu.items.append(self.item(v, menu, s, it, iline, before + s + 1, show, taken))
         lengths = [len(it.text) for it in menu.items if it.text]
         menu.longest = max(lengths) if lengths else 0
+        # An issue whose box sizes are fixed pins each menu's longest item:
+        # a retitle that would resize the box is named here.
+        pinned = self.integer(d, "longest", h, line, what, 1, LONGEST_ITEM, need=False)
+        if pinned is not None and lengths and pinned != menu.longest:
+            longest = next(it for it in menu.items if it.text and len(it.text) == menu.longest)
+            self.complain(self.at(h, "longest", line) if pinned < menu.longest else line,
+                          "%s's longest item is %d characters (%r), the menu pins %d" %
+                          (what, menu.longest, longest.text, pinned))
         return menu
 
     def item(self, v, menu, s, d, line, article, show, taken):

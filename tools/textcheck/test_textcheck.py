@@ -3,9 +3,9 @@ they let through, the record sizes and the volume tables they read.
    python3 tools/textcheck/test_textcheck.py"""
 
 import sys
-import tempfile
 import unittest
 from pathlib import Path
+from types import SimpleNamespace
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -85,34 +85,19 @@ class Counts(unittest.TestCase):
         self.assertEqual(len(refused(twice)), 1)
 
 
-HEADER = r"""
-inline constexpr Volume QMR8 = {
-    .MENUS = 2,
-    .MAXLINES = 200,
-    .datafile1 = "QMR8.DAT",
-    .NumSelect = {2, 1},
-    .LongestItem = {33, 14},
-    .SELStrings = {
-    {"Editorial: The Lamps of Issue Six", "Carrier Tone, 2 AM"},
-    {"by Nightjar" " [Ashfall]", "", ""},
-    },
-    .TextOff = {
-    0, 40, 90, 0,
-    },
-    .Kinds = {
-    {ItemKind::Article, ItemKind::Article},
-    {ItemKind::Article, ItemKind::None},
-    },
-};
-"""
+def volume():
+    """A volume as the manifest reads it: two menus, three pinned articles."""
+    item = lambda n, at, text: SimpleNamespace(number=n, kind="article", at=at, text=text)
+    return SimpleNamespace(name="QMR8", maxlines=200, menus=[
+        SimpleNamespace(number=1, longest=33, items=[
+            item(1, 0, "Editorial: The Lamps of Issue Six"), item(2, 40, "Carrier Tone, 2 AM")]),
+        SimpleNamespace(number=2, longest=14, items=[item(1, 90, "by Nightjar [Ashfall]")]),
+    ])
 
 
 class Records(unittest.TestCase):
     def test_the_volume_table_and_its_slots(self):
-        with tempfile.TemporaryDirectory() as d:
-            path = Path(d) / "QMR8.h"
-            path.write_text(HEADER, encoding="latin-1")
-            v = textcheck.Volume(path)
+        v = textcheck.Volume(volume())
         self.assertEqual((v.name, v.maxlines, v.counts, v.longest), ("QMR8", 200, [2, 1], [33, 14]))
         self.assertEqual(v.slots, [(1, 1, "Article", 0, "Editorial: The Lamps of Issue Six"),
                                    (1, 2, "Article", 40, "Carrier Tone, 2 AM"),

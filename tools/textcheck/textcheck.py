@@ -25,7 +25,7 @@ Refused:
 Words are compared in lower case, without punctuation; titles and author lines
 count for the motifs and images, not for the shared lines and phrases.
 
-The record limits come from the volume tables (reader/volumes/QMRn.h): a
+The record limits come from the issue's manifest (content/issue.toml): a
 record ends where the record after it in the file begins, the pager keeps
 MAXLINES body lines of 80 columns, the title and author fields hold 31
 characters, and each menu's longest item keeps its length (LongestItem).
@@ -201,72 +201,34 @@ def image_counts(texts):
             for name, pattern in IMAGES]
 
 
-# The volume tables.
+# The volume tables, as the issue's manifest gives them.
 
-def c_string(literal):
-    """The bytes of a C string literal's body, as code page 437 text."""
-    out = bytearray()
-    i = 0
-    while i < len(literal):
-        c = literal[i]
-        if c == "\\" and literal[i + 1] == "x":
-            j = i + 2
-            while j < len(literal) and literal[j] in "0123456789abcdefABCDEF":
-                j += 1
-            out.append(int(literal[i + 2:j], 16))
-            i = j
-        elif c == "\\":
-            out += {"n": b"\n", "t": b"\t", "\\": b"\\", '"': b'"'}[literal[i + 1]]
-            i += 2
-        else:
-            out += c.encode("cp437")
-            i += 1
-    return out.decode("cp437")
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "kit"))
+import manifest  # noqa: E402
 
-
-def field(src, name):
-    m = re.search(r"\." + name + r"\s*=\s*(\{(?:[^{}]|\{[^{}]*\})*\}|[^,]+),", src, re.S)
-    if not m:
-        raise SystemExit(f"the volume table has no {name}")
-    return m.group(1)
-
-
-def rows_of_strings(block):
-    """The rows of a {{"a", "b" "c"}, ...} table: adjacent literals joined."""
-    rows = []
-    for row in re.findall(r"\{([^{}]*)\}", block[1:-1]):
-        items = re.split(r',(?=(?:[^"]*"[^"]*")*[^"]*$)', row)
-        rows.append(["".join(c_string(s) for s in re.findall(r'"((?:[^"\\]|\\.)*)"', item))
-                     for item in items if item.strip()])
-    return rows
+KIND = {"article": "Article", "ansi": "Ansi", "picture": "Picture"}
 
 
 class Volume:
-    """What the checks need of one volume's table set."""
+    """What the checks need of one volume of the manifest."""
 
-    def __init__(self, path):
-        src = path.read_text(encoding="latin-1")
-        self.name = re.search(r'datafile1\s*=\s*"(QMR\d+)\.DAT"', src).group(1)
-        self.maxlines = int(field(src, "MAXLINES"))
-        self.counts = [int(n) for n in re.findall(r"\d+", field(src, "NumSelect"))]
-        self.longest = [int(n) for n in re.findall(r"\d+", field(src, "LongestItem"))]
-        self.items = rows_of_strings(field(src, "SELStrings"))
-        self.offsets = [int(n) for n in re.findall(r"\d+", field(src, "TextOff"))]
-        kinds = [re.findall(r"ItemKind::(\w+)", row)
-                 for row in re.findall(r"\{([^{}]*)\}", field(src, "Kinds")[1:-1])]
-        # Every item in article order: (menu, item, kind, offset, menu text).
-        self.slots = []
-        article = 0
-        for m, count in enumerate(self.counts):
-            for s in range(count):
-                self.slots.append((m + 1, s + 1, kinds[m][s], self.offsets[article],
-                                   self.items[m][s]))
-                article += 1
+    def __init__(self, v):
+        self.name = v.name
+        self.maxlines = v.maxlines
+        self.counts = [len(m.items) for m in v.menus]
+        self.longest = [m.longest for m in v.menus]
+        # Every item in article order: (menu, item, kind, offset, menu text);
+        # the offset is None where the packer lays the records out itself.
+        self.slots = [(m.number, it.number, KIND.get(it.kind, "None"), it.at, it.text or "")
+                      for m in v.menus for it in m.items]
 
 
 def read_volumes(root):
-    headers = (root / "reader" / "volumes").glob("QMR*.h")
-    return [Volume(p) for p in sorted(headers, key=lambda p: int(p.stem[3:]))]
+    try:
+        issue = manifest.load(str(root / "content" / "issue.toml"))
+    except manifest.Errors as e:
+        raise SystemExit(str(e))
+    return [Volume(v) for v in issue.volumes]
 
 
 def record_size(t):
@@ -302,12 +264,12 @@ def budget(volumes, texts):
     by_name = {t.name: t for t in texts}
     out = []
     for v in volumes:
-        starts = sorted({s[3] for s in v.slots if s[2] in ("Article", "Ansi")})
+        starts = sorted({s[3] for s in v.slots if s[2] in ("Article", "Ansi") and s[3] is not None})
         for menu, item, kind, offset, label in v.slots:
             if kind != "Article":
                 continue
             t = by_name.get(f"{v.name}/m{menu}i{item}")
-            later = [o for o in starts if o > offset]
+            later = [o for o in starts if offset is not None and o > offset]
             out.append({
                 "volume": v, "menu": menu, "item": item, "label": label, "text": t,
                 "size": record_size(t) if t else None,
