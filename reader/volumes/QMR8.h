@@ -27,7 +27,7 @@ inline constexpr Volume QMR8 = {
     {"Carrier Tone, 2 AM", "Sodium", "Phosphor Burn", "Last Train Out", "Pay Phone", "Twelve Floors of Rain", "City of Small Hours", "Neon, Closing"},
     {"Busy Signal", "Fire Escape", "Rooftop Haiku", "Bridge at Night", "Taxi Dispatch", "Overpass Hymn", "Sysop Asleep", ""},
     {"Laundromat Psalm", "The Arcade Closes", "Static Weather", "Inventory of Windows", "Night Bus Variations", "Streetlamp Ghazal", "Scanline", ""},
-    {"Dial-Up Lullaby", "Radiator", "Graffiti Gospel", "Signal Loss", "Dawn, Eastbound", "Cathode Saints", "First Light", ""},
+    {"Night Porter", "Radiator", "Graffiti Gospel", "Signal Loss", "Dawn, Eastbound", "Cathode Saints", "First Light", ""},
     },
 
     // Byte offsets of the records, by article number; a record starts at
