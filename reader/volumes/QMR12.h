@@ -24,7 +24,7 @@ inline constexpr Volume QMR12 = {
 
     // Item texts: titles and credit lines, the volume's table of contents.
     .SELStrings = {
-    {"Weather Vane", "Static Choir", "Ode to My Modem", "Hailstones", "Thunder Country", "Forecast for Love", "Thaw", "Drizzle"},
+    {"Weather Vane", "Static Choir", "Ode to Lightning", "Hailstones", "Thunder Country", "Forecast for Love", "Thaw", "Drizzle"},
     {"Heatwave in Flat Nine", "Sleet", "My Cat, the Critic", "Lightning Rod", "Fog Horn Blues", "Letter to the Weather", "Frost Fair", ""},
     {"Barometer Falling", "Snow Day Decrees", "Monsoon", "Dew", "Umbrella Thief", "Wind", "Instructions", ""},
     {"Sun Dog", "How to Read a Cloud", "Typo", "Rainbow, Overrated", "Late Summer", "Apology to the Clouds", "End of Transmission", ""},
