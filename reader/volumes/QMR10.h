@@ -24,7 +24,7 @@ inline constexpr Volume QMR10 = {
 
     // Item texts: titles and credit lines, the volume's table of contents.
     .SELStrings = {
-    {"Kettle", "Lathe", "Bread", "Overtime", "Foundry", "Onions", "Punch In", "Dishes"},
+    {"Sorting", "Lathe", "Bread", "Overtime", "Foundry", "Onions", "Punch In", "Dishes"},
     {"Assembly Line Sonnets", "Soup", "Grandmother's Hands", "Shift Whistle", "Recipe for Leaving", "Tea Break", "Formica", ""},
     {"Salt Cellar", "Forklift Haiku", "The Bakery at Four", "Rivets", "Union Meeting", "Pressure Cooker", "Spoon", ""},
     {"Clocking Off", "Butter Knife", "Boiler Room", "Fish Supper", "Sawdust", "Pilot Light", "After the Mill", ""},
