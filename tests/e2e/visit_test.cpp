@@ -26,7 +26,7 @@ TEST(Visit, TheOverviewsTypicalVisit) {
   ASSERT_TRUE(s.wait_for("VGA Artwork"));
 
   // The first article, paged down and up, then left.
-  ASSERT_TRUE(s.press("Enter", "Editorial: Lamps of Issue Six"));
+  ASSERT_TRUE(s.press("Enter", "Title:  The Lamps of Issue Six"));
   ASSERT_TRUE(s.wait_for("Read:   0%"));
   const std::string first_page = s.row(5);
   s.key("PageDown");
