@@ -24,7 +24,7 @@ inline constexpr Volume QMR11 = {
 
     // Item texts: titles and credit lines, the volume's table of contents.
     .SELStrings = {
-    {"Your Coat", "Answering Machine", "Two Cups", "What I Kept", "Letters Never Sent", "Half the Bed", "Note", "Ten Rooms of Absence"},
+    {"Your Coat", "Answering Machine", "Song of Songs", "What I Kept", "Letters Never Sent", "Half the Bed", "Note", "Ten Rooms of Absence"},
     {"Snow, First Winter", "Ring Finger", "The Hospice Garden", "Long Distance", "Forget-Me-Not", "How We Met, Again", "Inheritance", ""},
     {"Valentine, Late", "Sonnets for June", "Widower's Toast", "Her Handwriting", "Keepsake", "After the Decree", "Lullaby", ""},
     {"Things You Left Behind", "Telephone Wire", "Anniversary", "Rain on the Skylight", "Mourning Dove", "A Map of Our First Flat", "Still Here", ""},
