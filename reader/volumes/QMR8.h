@@ -26,7 +26,7 @@ inline constexpr Volume QMR8 = {
     .SELStrings = {
     {"Carrier Tone, 2 AM", "Sodium", "Phosphor Burn", "Last Train Out", "Pay Phone", "Twelve Floors of Rain", "City of Small Hours", "Neon, Closing"},
     {"Busy Signal", "Fire Escape", "Rooftop Haiku", "Bridge at Night", "Taxi Dispatch", "Overpass Hymn", "Sysop Asleep", ""},
-    {"Laundromat Psalm", "The Arcade Closes", "Static Weather", "Inventory of Windows", "Night Bus Variations", "Streetlamp Ghazal", "Scanline", ""},
+    {"Service Wash", "The Arcade Closes", "Static Weather", "Inventory of Windows", "Night Bus Variations", "Streetlamp Ghazal", "Scanline", ""},
     {"Dial-Up Lullaby", "Radiator", "Graffiti Gospel", "Signal Loss", "Dawn, Eastbound", "Cathode Saints", "First Light", ""},
     },
 
