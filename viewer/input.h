@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dos/termin.h"
+#include "dos/input_decoder.h"
 
 namespace viewer {
 

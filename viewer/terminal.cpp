@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "dos/termin.h"
+#include "dos/input_decoder.h"
 #include "dos/tty.h"
 #include "viewer/input.h"
 

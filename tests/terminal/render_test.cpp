@@ -1,6 +1,6 @@
 // The renderer's bytes played into a terminal emulator (libvterm): whatever
 // sequence of frames, the emulated terminal must show the machine's screen.
-#include "dos/render.h"
+#include "dos/renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

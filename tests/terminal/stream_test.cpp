@@ -1,6 +1,6 @@
 // How long the stream core lets a waiting program sleep: an idle program
 // until input or a deadline of the core's own, never on a timer of nothing.
-#include "dos/stream.h"
+#include "dos/stream_core.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "dos/termin.h"
+#include "dos/input_decoder.h"
 
 namespace {
 

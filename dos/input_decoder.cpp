@@ -1,4 +1,4 @@
-#include "dos/termin.h"
+#include "dos/input_decoder.h"
 
 #include <algorithm>
 

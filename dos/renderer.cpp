@@ -1,4 +1,4 @@
-#include "dos/render.h"
+#include "dos/renderer.h"
 
 #include <algorithm>
 #include <cstring>
