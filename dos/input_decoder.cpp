@@ -4,78 +4,117 @@
 
 #include "dos/cp437.h"
 #include "dos/dos.h"
+#include "dos/keys.h"
 
 namespace dos {
 namespace {
 
-// BIOS scan codes.
-constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
-constexpr uint8_t kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr uint8_t kF1 = 59, kF11 = 133, kF12 = 134;
-constexpr uint8_t kShiftTab = 15, kCtrlAt = 3, kAltBackspace = 14, kAltEnter = 28;
+// The keys the terminals send as escape sequences, as tmux's tty-keys.c keeps
+// them: CSI or SS3, the final byte, and the first parameter where it tells
+// the key (ESC [ 5 ~ is PgUp). Modifiers (ESC [ 1 ; 5 A) change nothing: a
+// DOS program sees the key itself. A new sequence is a new row.
+constexpr int kAny = -1;
+struct KeyRow {
+  char intro;  // '[' CSI, 'O' SS3
+  char final_byte;
+  int number;    // the first parameter, or kAny
+  bool extended;  // code is a scan code after a 0 byte, else a key byte
+  uint8_t code;
+};
+constexpr KeyRow kKeys[] = {
+    // The cursor keys, the same after CSI and after SS3.
+    {'[', 'A', kAny, true, SCAN_UP},
+    {'[', 'B', kAny, true, SCAN_DOWN},
+    {'[', 'C', kAny, true, SCAN_RIGHT},
+    {'[', 'D', kAny, true, SCAN_LEFT},
+    {'[', 'H', kAny, true, SCAN_HOME},
+    {'[', 'F', kAny, true, SCAN_END},
+    {'O', 'A', kAny, true, SCAN_UP},
+    {'O', 'B', kAny, true, SCAN_DOWN},
+    {'O', 'C', kAny, true, SCAN_RIGHT},
+    {'O', 'D', kAny, true, SCAN_LEFT},
+    {'O', 'H', kAny, true, SCAN_HOME},
+    {'O', 'F', kAny, true, SCAN_END},
+    {'[', 'Z', kAny, true, SCAN_SHIFT_TAB},
+    // F1 to F4: SS3 P..S, and xterm's with a modifier, ESC [ 1 ; 2 P.
+    {'O', 'P', kAny, true, SCAN_F1},
+    {'O', 'Q', kAny, true, SCAN_F1 + 1},
+    {'O', 'R', kAny, true, SCAN_F1 + 2},
+    {'O', 'S', kAny, true, SCAN_F1 + 3},
+    {'[', 'P', kAny, true, SCAN_F1},
+    {'[', 'Q', kAny, true, SCAN_F1 + 1},
+    {'[', 'R', kAny, true, SCAN_F1 + 2},
+    {'[', 'S', kAny, true, SCAN_F1 + 3},
+    // The editing keys and the function keys as VT220s number them.
+    {'[', '~', 1, true, SCAN_HOME},
+    {'[', '~', 7, true, SCAN_HOME},
+    {'[', '~', 2, true, SCAN_INS},
+    {'[', '~', 3, true, SCAN_DEL},
+    {'[', '~', 4, true, SCAN_END},
+    {'[', '~', 8, true, SCAN_END},
+    {'[', '~', 5, true, SCAN_PGUP},
+    {'[', '~', 6, true, SCAN_PGDN},
+    {'[', '~', 11, true, SCAN_F1},
+    {'[', '~', 12, true, SCAN_F1 + 1},
+    {'[', '~', 13, true, SCAN_F1 + 2},
+    {'[', '~', 14, true, SCAN_F1 + 3},
+    {'[', '~', 15, true, SCAN_F1 + 4},
+    {'[', '~', 17, true, SCAN_F1 + 5},
+    {'[', '~', 18, true, SCAN_F1 + 6},
+    {'[', '~', 19, true, SCAN_F1 + 7},
+    {'[', '~', 20, true, SCAN_F1 + 8},
+    {'[', '~', 21, true, SCAN_F1 + 9},
+    {'[', '~', 23, true, SCAN_F11},
+    {'[', '~', 24, true, SCAN_F12},
+    // The keypad in application mode.
+    {'O', 'M', kAny, false, KEY_ENTER},
+    {'O', 'p', kAny, false, '0'},
+    {'O', 'q', kAny, false, '1'},
+    {'O', 'r', kAny, false, '2'},
+    {'O', 's', kAny, false, '3'},
+    {'O', 't', kAny, false, '4'},
+    {'O', 'u', kAny, false, '5'},
+    {'O', 'v', kAny, false, '6'},
+    {'O', 'w', kAny, false, '7'},
+    {'O', 'x', kAny, false, '8'},
+    {'O', 'y', kAny, false, '9'},
+    {'O', 'j', kAny, false, '*'},
+    {'O', 'k', kAny, false, '+'},
+    {'O', 'l', kAny, false, ','},
+    {'O', 'm', kAny, false, '-'},
+    {'O', 'n', kAny, false, '.'},
+    {'O', 'o', kAny, false, '/'},
+    {'O', 'X', kAny, false, '='},
+};
 
-// The cursor keys, the same final byte after CSI and after SS3.
-int cursor_key(uint8_t final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    default:
-      return -1;
-  }
-}
-constexpr uint8_t kAltBracket = 26, kAltO = 24;
-
-// The scan code of the key a character sits on, as Alt with it reports:
-// letters, the digit row (Alt+1 .. Alt+0 are 120..129), and the enhanced
+// The scan code of the key a character sits on, as Alt with it reports
+// (ESC then the character): the letters, the digit row and the enhanced
 // keyboard's punctuation.
+struct AltRow {
+  char c;
+  uint8_t scan;
+};
+constexpr AltRow kAltKeys[] = {
+    {'q', 16},  {'w', 17},  {'e', 18},  {'r', 19}, {'t', 20}, {'y', 21},  {'u', 22},
+    {'i', 23},  {'o', 24},  {'p', 25},  {'[', 26}, {']', 27}, {'a', 30},  {'s', 31},
+    {'d', 32},  {'f', 33},  {'g', 34},  {'h', 35}, {'j', 36}, {'k', 37},  {'l', 38},
+    {';', 39},  {'\'', 40}, {'`', 41},  {'\\', 43}, {'z', 44}, {'x', 45}, {'c', 46},
+    {'v', 47},  {'b', 48},  {'n', 49},  {'m', 50}, {',', 51}, {'.', 52},  {'/', 53},
+    {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126},
+    {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
+};
+
 int alt_scan(uint8_t c) {
-  static constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
-  if (c >= '1' && c <= '9') return 120 + (c - '1');
-  switch (c) {
-    case '0':
-      return 129;
-    case '-':
-      return 130;
-    case '=':
-      return 131;
-    case '[':
-      return 26;
-    case ']':
-      return 27;
-    case ';':
-      return 39;
-    case '\'':
-      return 40;
-    case '`':
-      return 41;
-    case '\\':
-      return 43;
-    case ',':
-      return 51;
-    case '.':
-      return 52;
-    case '/':
-      return 53;
-    default:
-      return -1;
+  if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+  for (const AltRow& row : kAltKeys) {
+    if (static_cast<uint8_t>(row.c) == c) return row.scan;
   }
+  return -1;
 }
 
-// The first number of a parameter string ("1;5" -> 1), or def when empty.
-// Huge numbers saturate instead of overflowing.
+// The number at a parameter's place in a parameter string ("1;5": 1 at 0, 5
+// at 1), or def when there is none. Huge numbers saturate instead of
+// overflowing.
 int param(const char* p, int n, int index, int def) {
   int i = 0;
   for (int k = 0; k < index; ++k) {
@@ -119,104 +158,122 @@ void InputDecoder::feed(const uint8_t* data, size_t n, InputSink& sink) {
         break;
       case State::kCsi:
       case State::kSs3:
-        if (b >= 0x30 && b <= 0x3F) {
-          if (!intermediate_ && nparams_ < kMaxParams) {
-            params_[nparams_++] = static_cast<char>(b);
-          } else {
-            overflow_ = true;
-          }
-        } else if (b >= 0x20 && b <= 0x2F) {
-          intermediate_ = true;
-        } else if (b >= 0x40 && b <= 0x7E) {
-          const bool csi = state_ == State::kCsi;
-          if (csi && b == 'M' && nparams_ == 0 && !intermediate_) {
-            state_ = State::kX10;
-            x10_len_ = 0;
-            break;
-          }
-          if (csi && b == '[' && nparams_ == 0 && !intermediate_) {
-            state_ = State::kLinuxF;
-            break;
-          }
-          state_ = State::kGround;
-          if (!overflow_ && !intermediate_) {
-            if (csi) {
-              dispatch_csi(b, sink);
-            } else {
-              dispatch_ss3(b, sink);
-            }
-          }
-          reset();
-        } else {
-          // Not part of any sequence: the sequence was broken; the byte
-          // stands for itself.
-          reset();
-          ground(b, sink);
-        }
+        sequence(b, sink);
         break;
       case State::kString:
-        // An OSC, DCS, APC or PM string (a terminal's reply): swallowed up
-        // to BEL or ST, whatever it holds.
-        if (b == 0x07) {
-          reset();
-        } else if (b == 0x1B) {
-          state_ = State::kStringEsc;
-        } else if (++string_len_ > 4096) {
-          // Longer than any reply: it was never one.
-          reset();
-        }
-        break;
       case State::kStringEsc:
-        if (b == '\\') {
-          reset();
-        } else {
-          state_ = State::kString;
-        }
+        string(b);
         break;
       case State::kX10:
-        x10_[x10_len_++] = b;
-        if (x10_len_ == 3) {
-          reset();
-          const int code = x10_[0] - 32;
-          if (code >= 0 && x10_[1] > 32 && x10_[2] > 32) {
-            mouse_report(code, x10_[1] - 32, x10_[2] - 32, false, sink);
-          }
-        }
+        x10(b, sink);
         break;
       case State::kLinuxF:
-        reset();
-        if (b >= 'A' && b <= 'E') {
-          sink.extended(static_cast<uint8_t>(kF1 + (b - 'A')));
-        } else if (b < 0x20 || b >= 0x7F) {
-          ground(b, sink);
-        }
+        linux_f(b, sink);
         break;
       case State::kUtf8:
-        if ((b & 0xC0) != 0x80) {
-          reset();
-          ground(b, sink);
-          break;
-        }
-        utf8_cp_ = (utf8_cp_ << 6) | (b & 0x3F);
-        if (--utf8_need_ == 0) {
-          reset();
-          const int code = cp437_from_unicode(utf8_cp_);
-          if (code >= 0) sink.key(static_cast<uint8_t>(code));
-        }
+        utf8(b, sink);
         break;
     }
   }
+}
+
+void InputDecoder::sequence(uint8_t b, InputSink& sink) {
+  if (b >= 0x30 && b <= 0x3F) {
+    if (!intermediate_ && nparams_ < kMaxParams) {
+      params_[nparams_++] = static_cast<char>(b);
+    } else {
+      overflow_ = true;
+    }
+    return;
+  }
+  if (b >= 0x20 && b <= 0x2F) {
+    intermediate_ = true;
+    return;
+  }
+  if (b < 0x40 || b > 0x7E) {
+    // Not part of any sequence: the sequence was broken; the byte stands
+    // for itself.
+    reset();
+    ground(b, sink);
+    return;
+  }
+  const bool csi = state_ == State::kCsi;
+  const bool bare = nparams_ == 0 && !intermediate_;
+  // ESC [ M and three bytes: a mouse report in X10's coding; ESC [ [ and a
+  // letter: the Linux console's F1 to F5.
+  if (csi && bare && b == 'M') {
+    state_ = State::kX10;
+    x10_len_ = 0;
+    return;
+  }
+  if (csi && bare && b == '[') {
+    state_ = State::kLinuxF;
+    return;
+  }
+  if (!overflow_ && !intermediate_) dispatch(csi, b, sink);
+  reset();
+}
+
+void InputDecoder::string(uint8_t b) {
+  // An OSC, DCS, APC or PM string (a terminal's reply): swallowed up to BEL
+  // or ST, whatever it holds.
+  if (state_ == State::kStringEsc) {
+    if (b == '\\') {
+      reset();
+    } else {
+      state_ = State::kString;
+    }
+  } else if (b == 0x07) {
+    reset();
+  } else if (b == 0x1B) {
+    state_ = State::kStringEsc;
+  } else if (++string_len_ > 4096) {
+    // Longer than any reply: it was never one.
+    reset();
+  }
+}
+
+void InputDecoder::x10(uint8_t b, InputSink& sink) {
+  x10_[x10_len_++] = b;
+  if (x10_len_ < 3) return;
+  reset();
+  const int code = x10_[0] - 32;
+  if (code >= 0 && x10_[1] > 32 && x10_[2] > 32) {
+    mouse_report(code, x10_[1] - 32, x10_[2] - 32, false, sink);
+  }
+}
+
+void InputDecoder::linux_f(uint8_t b, InputSink& sink) {
+  reset();
+  if (b >= 'A' && b <= 'E') {
+    sink.extended(static_cast<uint8_t>(SCAN_F1 + (b - 'A')));
+  } else if (b < 0x20 || b >= 0x7F) {
+    ground(b, sink);
+  }
+}
+
+void InputDecoder::utf8(uint8_t b, InputSink& sink) {
+  if ((b & 0xC0) != 0x80) {
+    reset();
+    ground(b, sink);
+    return;
+  }
+  utf8_cp_ = (utf8_cp_ << 6) | (b & 0x3F);
+  if (--utf8_need_ > 0) return;
+  reset();
+  const int code = cp437_from_unicode(utf8_cp_);
+  if (code >= 0) sink.key(static_cast<uint8_t>(code));
 }
 
 void InputDecoder::ground(uint8_t b, InputSink& sink) {
   if (b == 0x1B) {
     state_ = State::kEsc;
   } else if (b == 0x7F || b == 0x08) {
-    sink.key(8);
+    sink.key(KEY_BACKSPACE);
   } else if (b == 0x00) {
-    sink.extended(kCtrlAt);
+    sink.extended(SCAN_CTRL_AT);
   } else if (b == '\n' && options_.lf_is_enter) {
-    sink.key(13);
+    sink.key(KEY_ENTER);
   } else if (b < 0x80) {
     sink.key(b);
   } else if (!options_.utf8) {
@@ -256,15 +313,15 @@ void InputDecoder::escape(uint8_t b, InputSink& sink) {
       return;
     case 0x1B:
       // Esc pressed twice; the second may still start a sequence.
-      sink.key(27);
+      sink.key(KEY_ESC);
       state_ = State::kEsc;
       return;
     case 0x7F:
     case 0x08:
-      sink.extended(kAltBackspace);
+      sink.extended(SCAN_ALT_BACKSPACE);
       return;
     case '\r':
-      sink.extended(kAltEnter);
+      sink.extended(SCAN_ALT_ENTER);
       return;
     default:
       break;
@@ -273,7 +330,7 @@ void InputDecoder::escape(uint8_t b, InputSink& sink) {
   if (scan >= 0) {
     sink.extended(static_cast<uint8_t>(scan));
   } else {
-    sink.key(27);
+    sink.key(KEY_ESC);
     ground(b, sink);
   }
 }
@@ -284,11 +341,10 @@ void InputDecoder::expire(InputSink& sink) {
   const int string_len = string_len_;
   reset();
   if (s == State::kEsc) {
-    sink.key(27);
-  } else if (s == State::kCsi && bare) {
-    sink.extended(kAltBracket);
-  } else if (s == State::kSs3 && bare) {
-    sink.extended(kAltO);
+    sink.key(KEY_ESC);
+  } else if ((s == State::kCsi || s == State::kSs3) && bare) {
+    // Alt+[ and Alt+O.
+    sink.extended(static_cast<uint8_t>(alt_scan(s == State::kCsi ? '[' : 'O')));
   } else if (s == State::kString && string_len == 0) {
     // Alt with ], P, _ or ^ looks like the start of a terminal's reply.
     const int scan = alt_scan(string_intro_);
@@ -296,10 +352,10 @@ void InputDecoder::expire(InputSink& sink) {
   }
 }
 
-void InputDecoder::dispatch_csi(uint8_t f, InputSink& sink) {
+void InputDecoder::dispatch(bool csi, uint8_t f, InputSink& sink) {
   const char* p = params_;
   const int n = nparams_;
-  if (n > 0 && p[0] == '<') {
+  if (csi && n > 0 && p[0] == '<') {
     if (f == 'M' || f == 'm') {
       const int code = param(p + 1, n - 1, 0, -1);
       const int x = param(p + 1, n - 1, 1, -1);
@@ -309,111 +365,23 @@ void InputDecoder::dispatch_csi(uint8_t f, InputSink& sink) {
     return;
   }
   // Replies to queries (?, >, =) are no keys.
-  if (n > 0 && (p[0] < '0' || p[0] > ';')) return;
-  if (const int scan = cursor_key(f); scan >= 0) {
-    sink.extended(static_cast<uint8_t>(scan));
+  if (n > 0 && (p[0] < '0' || p[0] > ';')) {
+    if (csi) sink.report(f, std::string_view(p, static_cast<size_t>(n)));
     return;
   }
-  switch (f) {
-    case 'Z':
-      sink.extended(kShiftTab);
-      return;
-    // xterm's F1..F4 with a modifier: ESC [ 1 ; 2 P.
-    case 'P':
-      sink.extended(kF1);
-      return;
-    case 'Q':
-      sink.extended(kF1 + 1);
-      return;
-    case 'R':
-      sink.extended(kF1 + 2);
-      return;
-    case 'S':
-      sink.extended(kF1 + 3);
-      return;
-    case '~':
-      break;
-    default:
-      return;
-  }
-  const int k = param(p, n, 0, -1);
-  int scan = -1;
-  switch (k) {
-    case 1:
-    case 7:
-      scan = kHome;
-      break;
-    case 2:
-      scan = kIns;
-      break;
-    case 3:
-      scan = kDel;
-      break;
-    case 4:
-    case 8:
-      scan = kEnd;
-      break;
-    case 5:
-      scan = kPgUp;
-      break;
-    case 6:
-      scan = kPgDn;
-      break;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      scan = kF1 + (k - 11);
-      break;
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      scan = kF1 + 5 + (k - 17);
-      break;
-    case 23:
-      scan = kF11;
-      break;
-    case 24:
-      scan = kF12;
-      break;
-    default:
-      break;  // 200/201 (paste brackets) and the rest
-  }
-  if (scan >= 0) sink.extended(static_cast<uint8_t>(scan));
-}
-
-void InputDecoder::dispatch_ss3(uint8_t f, InputSink& sink) {
-  if (const int scan = cursor_key(f); scan >= 0) {
-    sink.extended(static_cast<uint8_t>(scan));
+  const char intro = csi ? '[' : 'O';
+  const int number = param(p, n, 0, -1);
+  for (const KeyRow& row : kKeys) {
+    if (row.intro != intro || static_cast<uint8_t>(row.final_byte) != f) continue;
+    if (row.number != kAny && row.number != number) continue;
+    if (row.extended) {
+      sink.extended(row.code);
+    } else {
+      sink.key(row.code);
+    }
     return;
   }
-  switch (f) {
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      sink.extended(static_cast<uint8_t>(kF1 + (f - 'P')));
-      return;
-    case 'M':
-      sink.key(13);
-      return;  // keypad Enter
-    default:
-      break;
-  }
-  // The keypad in application mode.
-  if (f >= 'p' && f <= 'y') {
-    sink.key(static_cast<uint8_t>('0' + (f - 'p')));
-    return;
-  }
-  static constexpr struct {
-    char f, key;
-  } kPad[] = {{'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='}};
-  for (const auto& e : kPad) {
-    if (e.f == f) sink.key(static_cast<uint8_t>(e.key));
-  }
+  // Anything else (200/201, the paste brackets, and the rest) is no key.
 }
 
 void InputDecoder::mouse_report(int code, int x, int y, bool release, InputSink& sink) {
@@ -422,8 +390,8 @@ void InputDecoder::mouse_report(int code, int x, int y, bool release, InputSink&
   if (code & 64) {
     // The wheel scrolls as the arrow keys would; sideways it does nothing.
     if (!options_.wheel_as_arrows) return;
-    if (!release && button == 0) sink.extended(kUp);
-    if (!release && button == 1) sink.extended(kDown);
+    if (!release && button == 0) sink.extended(SCAN_UP);
+    if (!release && button == 1) sink.extended(SCAN_DOWN);
     return;
   }
   static constexpr int kBit[3] = {1, 4, 2};  // left, middle, right

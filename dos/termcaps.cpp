@@ -30,7 +30,7 @@ constexpr struct {
     {"alacritty", 256, true, true, true},
     {"wezterm", 256, true, true, true},
     {"vte", 256, true, true, true},
-    {"linux", 8, true, false, false},
+    {"linux", 8, true, false, true},
     {"vt100", -1, false, false, false},
     {"vt220", -1, false, false, false},
     {"ansi", 8, true, false, false},
