@@ -55,7 +55,6 @@ addEventListener('resize', fit);
 const encoder = new TextEncoder();
 const input = { chunks: [], wake: null };
 function pushInput(bytes) {
-  if (picture.waiting) { picture.dismiss(); return; }
   input.chunks.push(bytes);
   if (input.wake) input.wake();
 }
@@ -235,9 +234,10 @@ const song = {
 };
 
 // The picture viewer's screen: a canvas over the terminal, 4:3 as a VGA
-// monitor, each picture pixel a block, until a key or a click.
+// monitor, each picture pixel a block. The viewer waits for its key or click
+// itself: a click on the canvas reaches it as the terminal reports a click.
 const picture = {
-  waiting: null, mode: null,
+  mode: null,
   show(rgba, w, h, modeW, modeH) {
     pictureEl.width = w;
     pictureEl.height = h;
@@ -245,16 +245,15 @@ const picture = {
     this.mode = { w, h, modeW, modeH };
     pictureEl.hidden = false;
     placePicture();
-    return new Promise(resolve => { this.waiting = resolve; });
   },
-  dismiss() {
-    const r = this.waiting;
-    this.waiting = null;
-    pictureEl.hidden = true;
-    if (r) r();
-  },
+  hide() { pictureEl.hidden = true; },
 };
-pictureEl.addEventListener('pointerdown', e => { e.preventDefault(); picture.dismiss(); });
+for (const [ev, end] of [['pointerdown', 'M'], ['pointerup', 'm']]) {
+  pictureEl.addEventListener(ev, e => {
+    e.preventDefault();
+    pushInput(encoder.encode(`\x1b[<0;1;1${end}`));
+  });
+}
 // A click beside the screen keeps the keyboard on it.
 addEventListener('pointerup', e => { if (!noticeEl.contains(e.target)) term.focus(); });
 function placePicture() {
