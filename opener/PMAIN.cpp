@@ -2,6 +2,7 @@
 
 #include "dos/conio.h"
 #include "dos/dos.h"
+#include "dos/keys.h"
 #include "dos/stdout.h"
 #include "minimod/minimod.h"
 #include "opener/MOD.h"
@@ -62,7 +63,7 @@ void RunEntry(int n) {
 }
 
 bool LauncherKey(int c) {
-  return (c >= '1' && c <= '7') || c == 72 || c == 80 || c == 27 || c == 13;
+  return (c >= '1' && c <= '7') || c == SCAN_UP || c == SCAN_DOWN || c == KEY_ESC || c == KEY_ENTER;
 }
 
 }  // namespace
@@ -77,11 +78,11 @@ void OpenSelect() {
     while (!LauncherKey(c));
     if (c >= '1' && c <= '7') {
       RunEntry(c - '0');
-    } else if (c == 72) {
+    } else if (c == SCAN_UP) {
       if (--Select == 0) Select = LAUNCH_ENTRIES;
-    } else if (c == 80) {
+    } else if (c == SCAN_DOWN) {
       if (++Select == LAUNCH_ENTRIES + 1) Select = 1;
-    } else if (c == 27) {
+    } else if (c == KEY_ESC) {
       whichmenu = -1;
     } else {
       RunEntry(Select);
