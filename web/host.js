@@ -53,7 +53,7 @@ addEventListener('resize', fit);
 // Input: whatever xterm.js reports is queued for the running program, which
 // decodes it as a terminal's input.
 const encoder = new TextEncoder();
-const input = { chunks: [], wake: null };
+const input = { chunks: [], wake: null, idle: false };
 function pushInput(bytes) {
   input.chunks.push(bytes);
   if (input.wake) input.wake();
@@ -78,9 +78,16 @@ function take(cap) {
 
 function waitInput(ms) {
   if (input.chunks.length) return Promise.resolve();
+  // A wait without a timer: the program has nothing to do until input.
+  input.idle = ms < 0;
   return new Promise(resolve => {
     const timer = ms >= 0 ? setTimeout(done, ms) : 0;
-    function done() { clearTimeout(timer); if (input.wake === done) input.wake = null; resolve(); }
+    function done() {
+      clearTimeout(timer);
+      input.idle = false;
+      if (input.wake === done) input.wake = null;
+      resolve();
+    }
     input.wake = done;
   });
 }
@@ -128,11 +135,12 @@ function factory(name) {
   return factories.get(name);
 }
 
-const stats = { frames: 0, bytes: 0, lastWrite: 0 };
+const stats = { frames: 0, bytes: 0, lastWrite: 0, unparsed: 0 };
 function write(bytes) {
   stats.frames++;
   stats.bytes += bytes.length;
-  term.write(bytes, () => { stats.lastWrite = performance.now(); });
+  stats.unparsed++;
+  term.write(bytes, () => { stats.lastWrite = performance.now(); stats.unparsed--; });
 }
 
 // A new text mode: the frame that follows repaints every cell, so bytes of
@@ -277,7 +285,10 @@ function showNotice(text, ended = false) {
 document.getElementById('again').addEventListener('click', () => location.reload());
 
 // What tests and the benchmarks read: the screen and the page's figures.
-window.quillmoor = { term, stats, song, picture, issue, spawns: [], state: 'loading' };
+// settled(): the program waits for input with nothing due, and the screen
+// shows all it wrote: what the screen shows now stays until input comes.
+window.quillmoor = { term, stats, song, picture, issue, spawns: [], state: 'loading',
+  settled: () => input.idle && stats.unparsed === 0 };
 
 async function visit() {
   fit();

@@ -142,6 +142,10 @@ export class Visit {
     return until(() => this.page.evaluate(fn, ...args), ms);
   }
 
+  // Until the program waits for input with nothing due and the screen shows
+  // all it wrote: what the screen shows then stays until input comes.
+  settled(ms = 10000) { return this.waitUntil(() => window.quillmoor.settled(), ms); }
+
   async key(name) { await this.page.keyboard.press(name); }
 
   // Answers N at the banner's sound question; true once the launcher shows.

@@ -5,7 +5,7 @@
 // tree (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, Visit, sleep, LAUNCHER_ROW } from './harness.mjs';
+import { serve, launch, Visit, LAUNCHER_ROW } from './harness.mjs';
 
 const FAREWELL = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
 const GREY = '#aaaaaa', BLACK = '#000000';
@@ -42,7 +42,7 @@ test('a visit from the banner to the farewell', async () => {
   await v.key('7');
   assert.ok(await v.waitFor(LAUNCHER_ROW, false), "section 7's own screen");
   assert.equal((await v.page.evaluate(() => quillmoor.spawns.at(-1).name)), 'QMR21.DAT');
-  await sleep(500);
+  assert.ok(await v.settled(), "section 7's menus drawn");
   await v.key('Escape');
   assert.ok(await v.waitFor(LAUNCHER_ROW), 'back in the launcher');
 
