@@ -135,7 +135,7 @@ function factory(name) {
   return factories.get(name);
 }
 
-const stats = { frames: 0, bytes: 0, lastWrite: 0, unparsed: 0 };
+const stats = { frames: 0, bytes: 0, lastWrite: 0, unparsed: 0, looks: 0 };
 function write(bytes) {
   stats.frames++;
   stats.bytes += bytes.length;
@@ -163,7 +163,8 @@ async function run(name, args) {
   return new Promise(resolve => {
     let done = false, started = false;
     const finish = code => { if (!done) { done = true; resolve(code); } };
-    const host = { write, setRows, hasInput: () => input.chunks.length > 0, take, wait: waitInput,
+    const hasInput = () => { stats.looks++; return input.chunks.length > 0; };
+    const host = { write, setRows, hasInput, take, wait: waitInput,
       yieldToPage, spawn, exited: finish, song, picture };
     make({
       qmHost: host, thisProgram: name, arguments: args.slice(1),
@@ -288,7 +289,7 @@ document.getElementById('again').addEventListener('click', () => location.reload
 // settled(): the program waits for input with nothing due, and the screen
 // shows all it wrote: what the screen shows now stays until input comes.
 window.quillmoor = { term, stats, song, picture, issue, spawns: [], state: 'loading',
-  settled: () => input.idle && stats.unparsed === 0 };
+  settled: () => input.idle && stats.unparsed === 0, unread: () => input.chunks.length };
 
 async function visit() {
   fit();

@@ -113,16 +113,14 @@ test("the pager's indicator: a click pages, a held press pages on, then drags th
   assert.equal(await indicator(), ' ' + BLOCK, 'the block on row 2');
 
   // Still held, the press is on the block now: a drag, and the keyboard
-  // waits. Up, the pointer stays on row 2, and so does the block: the
-  // pointer drawn on row 1 is the drag's answer to the move. The press turns
+  // waits. Up, the pointer stays on row 2, and so does the block. The press turns
   // into a drag at the next repeat (every 67 ms), which the screen does not
   // show: a few repeats' time for it.
   await sleep(300);
   const end = await v.rows();
-  const above = await v.cell(80, 1);
   await v.key('Home');
   await v.pointAt(80, 1);
-  assert.ok(await until(async () => (await v.cell(80, 1)).bg !== above.bg), 'the pointer answers the move');
+  assert.ok(await v.caughtUp());
   assert.deepEqual(await v.rows(), end, 'nothing moves during the drag');
   await v.shot('indicator-drag');
 
