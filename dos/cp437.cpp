@@ -38,7 +38,8 @@ struct Utf8Table {
   std::array<std::array<char, 4>, 256> bytes{};
   std::array<uint8_t, 256> length{};
   constexpr Utf8Table() {
-    for (int i = 0; i < 256; ++i) length[i] = static_cast<uint8_t>(utf8_encode(kUnicode[i], bytes[i].data()));
+    for (int i = 0; i < 256; ++i)
+      length[i] = static_cast<uint8_t>(utf8_encode(kUnicode[i], bytes[i].data()));
   }
 };
 

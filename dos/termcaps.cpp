@@ -20,20 +20,13 @@ constexpr struct {
   int colors;
   bool bce, cursor_shapes, mouse;
 } kBuiltin[] = {
-    {"xterm-kitty", 256, true, true, true},
-    {"xterm-ghostty", 256, true, true, true},
-    {"xterm", 8, true, true, true},
-    {"tmux", 256, false, true, true},
-    {"screen", 8, false, false, true},
-    {"rxvt", 88, true, false, true},
-    {"foot", 256, true, true, true},
-    {"alacritty", 256, true, true, true},
-    {"wezterm", 256, true, true, true},
-    {"vte", 256, true, true, true},
-    {"linux", 8, true, false, true},
-    {"vt100", -1, false, false, false},
-    {"vt220", -1, false, false, false},
-    {"ansi", 8, true, false, false},
+    {"xterm-kitty", 256, true, true, true}, {"xterm-ghostty", 256, true, true, true},
+    {"xterm", 8, true, true, true},         {"tmux", 256, false, true, true},
+    {"screen", 8, false, false, true},      {"rxvt", 88, true, false, true},
+    {"foot", 256, true, true, true},        {"alacritty", 256, true, true, true},
+    {"wezterm", 256, true, true, true},     {"vte", 256, true, true, true},
+    {"linux", 8, true, false, true},        {"vt100", -1, false, false, false},
+    {"vt220", -1, false, false, false},     {"ansi", 8, true, false, false},
     {"dumb", -1, false, false, false},
 };
 

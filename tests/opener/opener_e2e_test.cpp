@@ -40,7 +40,7 @@ TEST_F(OpenerInTmux, AWholeVisitWithoutMusicRunsASectionAndSaysFarewell) {
   ASSERT_TRUE(wait_for(kLauncherRow));
   key("Enter");
   ASSERT_TRUE(wait_for(kLauncherRow, false));  // the section's own screen
-  ASSERT_TRUE(wait_for("Information"));         // its toolbar drawn
+  ASSERT_TRUE(wait_for("Information"));        // its toolbar drawn
   ASSERT_TRUE(press("Escape", kLauncherRow));
   leave();
 }

@@ -1,7 +1,5 @@
 // The renderer's bytes played into a terminal emulator (libvterm): whatever
 // sequence of frames, the emulated terminal must show the machine's screen.
-#include "dos/renderer.h"
-
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -14,6 +12,7 @@
 #include "dos/cp437.h"
 #include "dos/dos.h"
 #include "dos/palette.h"
+#include "dos/renderer.h"
 
 namespace dos {
 namespace {

@@ -1,12 +1,12 @@
 // The one wait of every back end, run by the stream core over a port: how
 // long a waiting program sleeps (an idle one until input or a deadline of the
 // core's own, never on a timer of nothing), and what ends a wait.
-#include "dos/stream_core.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
+
+#include "dos/stream_core.h"
 
 namespace {
 
