@@ -23,6 +23,15 @@ class InputSink {
   virtual void report(uint8_t /*final_byte*/, std::string_view /*params*/) {}
 };
 
+// Where the stream core's decoded input goes (see stream_core.h): the
+// machine's keyboard and mouse driver, or a program's own collector.
+class StreamInput : public InputSink {
+ public:
+  // The time by which the receiver lets in a report it holds back (a quick
+  // click's release in the mouse driver): a wait ends then. 0: none.
+  virtual uint64_t held_until_ms() const { return 0; }
+};
+
 class InputDecoder {
  public:
   // How long an ESC waits for the rest of a sequence before it counts as

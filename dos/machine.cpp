@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "dos/stream_core.h"
+#include "dos/input_decoder.h"
 
 namespace dos {
 

@@ -51,15 +51,6 @@ class StreamPort {
   virtual void size(int& cols, int& rows) = 0;
 };
 
-// Where the core's decoded input goes: the machine's keyboard and mouse
-// driver, or a program's own collector.
-class StreamInput : public InputSink {
- public:
-  // The time by which the receiver lets in a report it holds back (a quick
-  // click's release in the mouse driver): a wait ends then. 0: none.
-  virtual uint64_t held_until_ms() const { return 0; }
-};
-
 class StreamCore {
  public:
   struct Options {
