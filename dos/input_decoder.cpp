@@ -1,6 +1,7 @@
 #include "dos/input_decoder.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "dos/cp437.h"
 #include "dos/dos.h"
@@ -146,34 +147,15 @@ void InputDecoder::reset() {
 }
 
 void InputDecoder::feed(const uint8_t* data, size_t n, InputSink& sink) {
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t b = data[i];
-    switch (state_) {
-      case State::kGround:
-        ground(b, sink);
-        break;
-      case State::kEsc:
-        escape(b, sink);
-        break;
-      case State::kCsi:
-      case State::kSs3:
-        sequence(b, sink);
-        break;
-      case State::kString:
-      case State::kStringEsc:
-        string(b);
-        break;
-      case State::kX10:
-        x10(b, sink);
-        break;
-      case State::kLinuxF:
-        linux_f(b, sink);
-        break;
-      case State::kUtf8:
-        utf8(b, sink);
-        break;
-    }
-  }
+  // What a byte does in each state, in the order of State.
+  using Step = void (InputDecoder::*)(uint8_t, InputSink&);
+  static constexpr Step kSteps[] = {
+      &InputDecoder::ground,   &InputDecoder::escape,  &InputDecoder::sequence,
+      &InputDecoder::sequence, &InputDecoder::string,  &InputDecoder::string,
+      &InputDecoder::x10,      &InputDecoder::linux_f, &InputDecoder::utf8,
+  };
+  static_assert(std::size(kSteps) == static_cast<size_t>(State::kUtf8) + 1);
+  for (size_t i = 0; i < n; ++i) (this->*kSteps[static_cast<int>(state_)])(data[i], sink);
 }
 
 void InputDecoder::sequence(uint8_t b, InputSink& sink) {
@@ -213,7 +195,7 @@ void InputDecoder::sequence(uint8_t b, InputSink& sink) {
   reset();
 }
 
-void InputDecoder::string(uint8_t b) {
+void InputDecoder::string(uint8_t b, InputSink&) {
   // An OSC, DCS, APC or PM string (a terminal's reply): swallowed up to BEL
   // or ST, whatever it holds.
   if (state_ == State::kStringEsc) {

@@ -59,11 +59,11 @@ class InputDecoder {
 
  private:
   enum class State { kGround, kEsc, kCsi, kSs3, kString, kStringEsc, kX10, kLinuxF, kUtf8 };
-  // One byte in each state.
+  // One byte in each state (see feed's table).
   void ground(uint8_t b, InputSink& sink);
   void escape(uint8_t b, InputSink& sink);
   void sequence(uint8_t b, InputSink& sink);
-  void string(uint8_t b);
+  void string(uint8_t b, InputSink& sink);
   void x10(uint8_t b, InputSink& sink);
   void linux_f(uint8_t b, InputSink& sink);
   void utf8(uint8_t b, InputSink& sink);
