@@ -28,7 +28,7 @@
 #include "dos/cp437.h"
 #include "dos/headless.h"
 #include "dos/palette.h"
-#include "dos/render.h"
+#include "dos/renderer.h"
 #include "issue/QMR7.h"
 #include "reader/reader.h"
 

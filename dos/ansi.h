@@ -44,8 +44,6 @@ class AnsiInterpreter {
   // Drops a sequence or string left open, keeping the attribute and modes:
   // a new piece of output then starts on plain text.
   void restart();
-  uint8_t attr() const { return attr_; }
-  bool wrap() const { return wrap_; }
 
  private:
   enum class State : uint8_t {

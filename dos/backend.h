@@ -58,8 +58,10 @@ void feed_extended(uint8_t scan);  // 0 then scan
 void feed_mouse(int col, int row, int buttons);
 // Pointer in driver coordinates (8 per cell).
 void feed_mouse_px(int x, int y, int buttons);
-// The buttons down that the program has not read since they were pressed.
-int mouse_unread();
+// The same feed as the stream core's input (see StreamInput): a quick
+// click's release the mouse driver holds back is due at its time.
+class StreamInput;
+StreamInput& machine_input();
 // The keyboard buffer holds what the BIOS's does: 15 keys (an extended key is
 // one). A key that does not fit is dropped, as the BIOS drops it, and a
 // burst of such keys beeps once.
@@ -70,12 +72,6 @@ bool keyboard_empty();
 // process cannot read them from this buffer, and they must not reach the
 // program after the child ends.
 void drop_typeahead();
-// A quick click's release waits in the mouse driver until the program has
-// read the press (see PressLatch): the time it waits until at the most, on
-// the back end's clock, or 0 when nothing waits. A back end's waits (but a
-// look, timeout 0) end by then, so that the machine can let it in.
-uint64_t mouse_release_due();
-
 // Installs a back end for the program's run and resets the machine: mode 3, a
 // blank screen in the given start-up attribute (the colours under the DOS
 // prompt), cursor home, empty keyboard, mouse driver reset. nullptr removes
@@ -106,8 +102,9 @@ class HostBackend : public Backend {
 // and finishes the back end. Returns the program's exit code.
 int run_hosted(HostBackend& backend, int (*program)());
 
-// Runs a program's main on the real terminal: sets the terminal up, restores
-// it on every way out, and returns the program's exit code.
-int run_on_terminal(int (*program)());
+// Runs a program's main on the host this build is for (the real terminal, or
+// the web page): takes the screen, gives it back on every way out, and
+// returns the program's exit code.
+int run_program(int (*program)());
 
 }  // namespace dos

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "dos/utf8.h"
+
 namespace dos {
 namespace {
 
@@ -36,23 +38,8 @@ struct Utf8Table {
   std::array<std::array<char, 4>, 256> bytes{};
   std::array<uint8_t, 256> length{};
   constexpr Utf8Table() {
-    for (int i = 0; i < 256; ++i) {
-      char32_t c = kUnicode[i];
-      auto& b = bytes[i];
-      if (c < 0x80) {
-        b[0] = static_cast<char>(c);
-        length[i] = 1;
-      } else if (c < 0x800) {
-        b[0] = static_cast<char>(0xC0 | (c >> 6));
-        b[1] = static_cast<char>(0x80 | (c & 0x3F));
-        length[i] = 2;
-      } else {
-        b[0] = static_cast<char>(0xE0 | (c >> 12));
-        b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        b[2] = static_cast<char>(0x80 | (c & 0x3F));
-        length[i] = 3;
-      }
-    }
+    for (int i = 0; i < 256; ++i)
+      length[i] = static_cast<uint8_t>(utf8_encode(kUnicode[i], bytes[i].data()));
   }
 };
 

@@ -34,6 +34,7 @@ void exec_pass_signal(int sig) {
 }
 
 int exec_wait(const char* path, const char* const argv[]) {
+  tty_set_fatal_hook(exec_pass_signal);
   int result = -1;
   // The child writes exec's error here; a pipe closed empty by exec means it
   // runs.

@@ -5,16 +5,17 @@
 
 namespace dos {
 
-// Runs the program file at path (already validated by the caller) with argv
-// and waits for it. The caller has handed the terminal over first. Returns
-// its exit code, 128 + the signal that ended it, or -1 when it could not
-// run at all.
+// Runs the program file at path (already validated by spawnv: a name in the
+// current directory) with argv and waits for it. The caller has handed the
+// terminal over first. Returns its exit code, 128 + the signal that ended it,
+// or -1 when it could not run at all.
 int exec_wait(const char* path, const char* const argv[]);
 
-// From a fatal signal's handler: a child program running in the terminal
-// ends with its parent (else it would go on as an orphan sharing the
-// terminal with the shell); it gets a moment to give the terminal back
-// itself. Async-signal-safe; nothing when no child runs.
+// From a fatal signal's handler (exec_wait makes it the tty's fatal hook): a
+// child program running in the terminal ends with its parent (else it would
+// go on as an orphan sharing the terminal with the shell); it gets a moment
+// to give the terminal back itself. Async-signal-safe; nothing when no child
+// runs.
 void exec_pass_signal(int sig);
 
 }  // namespace dos

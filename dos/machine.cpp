@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "dos/input_decoder.h"
+
 namespace dos {
 
 static PollMark mark_of(const Machine& m) {
@@ -159,6 +161,23 @@ void feed_extended(uint8_t scan) {
   if (!buffer_has_room(m)) return;
   m.keys.push_back(0);
   m.keys.push_back(scan);
+}
+
+namespace {
+
+class MachineInput : public StreamInput {
+ public:
+  void key(uint8_t byte) override { feed_key(byte); }
+  void extended(uint8_t scan) override { feed_extended(scan); }
+  void mouse(int col, int row, int buttons) override { feed_mouse(col, row, buttons); }
+  uint64_t held_until_ms() const override { return mouse_release_due(); }
+};
+
+}  // namespace
+
+StreamInput& machine_input() {
+  static MachineInput input;
+  return input;
 }
 
 bool keyboard_empty() { return machine().keys.empty(); }

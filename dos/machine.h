@@ -116,6 +116,11 @@ void mouse_reset(Machine& m);
 void mouse_after_child(Machine& m);
 // Lets the latched report in once its time has come; true when it did.
 bool mouse_release(Machine& m);
+// A quick click's release waits in the mouse driver until the program has
+// read the press (see PressLatch): the time it waits until at the most, on
+// the back end's clock, or 0 when nothing waits. A back end's waits (but a
+// look, timeout 0) end by then, so that the machine can let it in.
+uint64_t mouse_release_due();
 
 // Every wait of the machine for input (key and mouse polls, getch, delays):
 // a latched mouse report let in counts as input arrived, else the back end

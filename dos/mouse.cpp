@@ -86,8 +86,6 @@ void feed_mouse_px(int x, int y, int buttons) {
   apply(m, x, y, buttons, now);
 }
 
-int mouse_unread() { return machine().mouse.unread; }
-
 }  // namespace dos
 
 namespace {

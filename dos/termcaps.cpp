@@ -12,30 +12,22 @@ namespace dos {
 
 namespace {
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
-bool ends_with(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // The terminals a system without their entry may still be asked to draw
 // on, by the start of the name, most particular first. A name's suffix can
 // say more than the family: -256color, -direct.
 constexpr struct {
   const char* prefix;
   int colors;
-  bool bce, cursor_shapes;
+  bool bce, cursor_shapes, mouse;
 } kBuiltin[] = {
-    {"xterm-kitty", 256, true, true}, {"xterm-ghostty", 256, true, true},
-    {"xterm", 8, true, true},         {"tmux", 256, false, true},
-    {"screen", 8, false, false},      {"rxvt", 88, true, false},
-    {"foot", 256, true, true},        {"alacritty", 256, true, true},
-    {"wezterm", 256, true, true},     {"vte", 256, true, true},
-    {"linux", 8, true, false},        {"vt100", -1, false, false},
-    {"vt220", -1, false, false},      {"ansi", 8, true, false},
-    {"dumb", -1, false, false},
+    {"xterm-kitty", 256, true, true, true}, {"xterm-ghostty", 256, true, true, true},
+    {"xterm", 8, true, true, true},         {"tmux", 256, false, true, true},
+    {"screen", 8, false, false, true},      {"rxvt", 88, true, false, true},
+    {"foot", 256, true, true, true},        {"alacritty", 256, true, true, true},
+    {"wezterm", 256, true, true, true},     {"vte", 256, true, true, true},
+    {"linux", 8, true, false, true},        {"vt100", -1, false, false, false},
+    {"vt220", -1, false, false, false},     {"ansi", 8, true, false, false},
+    {"dumb", -1, false, false, false},
 };
 
 }  // namespace
@@ -45,17 +37,18 @@ TermEntry builtin_term_entry(const char* term) {
   if (!term) return e;
   const std::string_view name(term);
   for (const auto& b : kBuiltin) {
-    if (!starts_with(name, b.prefix)) continue;
+    if (!name.starts_with(b.prefix)) continue;
     e.found = true;
     e.colors = b.colors;
     e.bce = b.bce;
     e.cursor_shapes = b.cursor_shapes;
+    e.mouse = b.mouse;
     break;
   }
-  if (ends_with(name, "-256color")) {
+  if (name.ends_with("-256color")) {
     e.found = true;
     e.colors = 256;
-  } else if (ends_with(name, "-direct") || ends_with(name, "-truecolor")) {
+  } else if (name.ends_with("-direct") || name.ends_with("-truecolor")) {
     e.found = true;
     e.colors = 1 << 24;
     e.rgb = true;
@@ -79,8 +72,12 @@ TermEntry term_entry(const char* term) {
   if (e.colors < 0) e.colors = -1;
   e.rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
   e.bce = tigetflag(const_cast<char*>("bce")) > 0;
-  const char* ss = tigetstr(const_cast<char*>("Ss"));
-  e.cursor_shapes = ss != nullptr && ss != reinterpret_cast<char*>(-1);
+  auto has_string = [](const char* name) {
+    const char* v = tigetstr(const_cast<char*>(name));
+    return v != nullptr && v != reinterpret_cast<char*>(-1);
+  };
+  e.cursor_shapes = has_string("Ss");
+  e.mouse = has_string("kmous");
   del_curterm(cur_term);
   cur_term = saved;
   return e;
@@ -109,8 +106,10 @@ TermCaps term_caps(const TermEntry& e, const char* term, const char* colorterm, 
   // tmux erases in the current colours and passes the cursor's shape on
   // whatever entry it calls itself by. A terminal nothing is known of is
   // taken as an xterm.
-  caps.bce = !e.found || e.bce || in_tmux || (term && starts_with(term, "tmux"));
+  caps.bce = !e.found || e.bce || in_tmux || (term && std::string_view(term).starts_with("tmux"));
   caps.cursor_shapes = !e.found || e.cursor_shapes || in_tmux;
+  // Without a TERM nothing says the terminal reports the mouse.
+  caps.mouse = term && *term && (!e.found || e.mouse || in_tmux);
   return caps;
 }
 

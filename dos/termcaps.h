@@ -12,6 +12,7 @@ struct TermCaps {
   ColorDepth colors = ColorDepth::kAnsi16;
   bool bce = true;            // erases in the current background colour
   bool cursor_shapes = true;  // knows DECSCUSR (CSI n SP q)
+  bool mouse = true;          // reports the mouse (xterm's modes, SGR coordinates)
   bool operator==(const TermCaps&) const = default;
 };
 
@@ -22,6 +23,7 @@ struct TermEntry {
   bool rgb = false;    // direct colour (RGB, or tmux's Tc)
   bool bce = false;
   bool cursor_shapes = false;  // Ss
+  bool mouse = false;          // kmous
 };
 
 // The system's terminfo entry for term, else the built-in table's.

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "dos/exec.h"
-
 namespace dos {
 
 namespace {
@@ -35,6 +33,7 @@ std::atomic<bool> g_resized{false};
 std::atomic<bool> g_repaint{false};
 std::atomic<bool> g_output_gone{false};  // for good: see tty_write
 int g_wake[2] = {-1, -1};
+std::atomic<void (*)(int)> g_fatal_hook{nullptr};
 
 // Two copies of each byte string: the one being written is never the one a
 // signal may be reading.
@@ -120,7 +119,7 @@ void on_stop(int sig) {
 
 void on_fatal_signal(int sig) {
   const int saved_errno = errno;
-  exec_pass_signal(sig);
+  if (void (*hook)(int) = g_fatal_hook.load()) hook(sig);
   // Handed over to a child, which has given its own screen back by now:
   // only the signal keys and echo are still to come back on.
   if (g_handed_over.exchange(false) && g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
@@ -191,7 +190,7 @@ void tty_close() {
   g_have_saved = false;
 }
 
-bool tty_has_modes() { return g_have_saved; }
+void tty_set_fatal_hook(void (*hook)(int sig)) { g_fatal_hook = hook; }
 
 void tty_enter_raw(bool raw_output) {
   if (g_have_saved) {
@@ -230,7 +229,9 @@ void tty_set_resume(std::string_view bytes) { g_resume.set(bytes); }
 
 int tty_wake_fd() { return g_wake[0]; }
 
-TtyWake tty_take_wake_flags() {
+namespace {
+
+TtyWake take_wake_flags() {
   // Read before they are exchanged: a busy program asks at every byte it
   // writes, and a locked exchange each time would cost more than the byte.
   TtyWake w;
@@ -238,6 +239,8 @@ TtyWake tty_take_wake_flags() {
   w.repaint = g_repaint.load(std::memory_order_relaxed) && g_repaint.exchange(false);
   return w;
 }
+
+}  // namespace
 
 bool tty_wake_pending() {
   return g_resized.load(std::memory_order_relaxed) || g_repaint.load(std::memory_order_relaxed);
@@ -249,7 +252,7 @@ TtyWake tty_drain_wake() {
     while (::read(g_wake[0], drain, sizeof drain) > 0) {
     }
   }
-  return tty_take_wake_flags();
+  return take_wake_flags();
 }
 
 void tty_write(int fd, const char* s, size_t n) {

@@ -28,8 +28,10 @@ void tty_close();
 // between fork and exec.
 void tty_default_handlers();
 
-// Whether tty_open found the input a terminal whose modes it saved.
-bool tty_has_modes();
+// Called first by the handler of a fatal signal, with the signal, before
+// the terminal is given back (async-signal-safe code only): how program
+// execution ends a child with its parent.
+void tty_set_fatal_hook(void (*hook)(int sig));
 
 // Raw mode: bytes as typed, no echo, no signals from keys. raw_output also
 // stops the line discipline turning LF into CR LF. From now a fatal signal
@@ -59,9 +61,8 @@ struct TtyWake {
   bool repaint = false;  // the screen was someone else's: draw all of it
 };
 TtyWake tty_drain_wake();
-// The same flags, for a program busy between its waits, without the pipe.
-TtyWake tty_take_wake_flags();
-// Whether a signal has set either flag, without taking it.
+// Whether a signal has set either flag, without taking it: cheap enough for
+// a busy program's every frame.
 bool tty_wake_pending();
 
 // Writes all of it, waiting when the terminal is slow, giving up when it is

@@ -2,6 +2,7 @@
 
 #include "dos/conio.h"
 #include "dos/dos.h"
+#include "dos/keys.h"
 #include "dos/stdout.h"
 #include "issue/names.h"
 #include "minimod/minimod.h"
@@ -56,7 +57,9 @@ int EntryOfKey(int c) {
   return 0;
 }
 
-bool LauncherKey(int c) { return EntryOfKey(c) || c == 72 || c == 80 || c == 27 || c == 13; }
+bool LauncherKey(int c) {
+  return EntryOfKey(c) || c == SCAN_UP || c == SCAN_DOWN || c == KEY_ESC || c == KEY_ENTER;
+}
 
 }  // namespace
 
@@ -70,11 +73,11 @@ void OpenSelect() {
     while (!LauncherKey(c));
     if (EntryOfKey(c)) {
       RunEntry(EntryOfKey(c));
-    } else if (c == 72) {
+    } else if (c == SCAN_UP) {
       if (--Select == 0) Select = LAUNCH_ENTRIES;
-    } else if (c == 80) {
+    } else if (c == SCAN_DOWN) {
       if (++Select == LAUNCH_ENTRIES + 1) Select = 1;
-    } else if (c == 27) {
+    } else if (c == KEY_ESC) {
       whichmenu = -1;
     } else {
       RunEntry(Select);

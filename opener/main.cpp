@@ -1,4 +1,4 @@
 #include "dos/backend.h"
 #include "opener/PMAIN.h"
 
-int main() { return dos::run_on_terminal(opener_main); }
+int main() { return dos::run_program(opener_main); }

@@ -6,6 +6,7 @@
 
 #include "dos/conio.h"
 #include "dos/dos.h"
+#include "dos/keys.h"
 #include "mouse/PMOUSE.h"
 #include "reader/reader.h"
 #include "screens/READCODE.h"
@@ -96,22 +97,22 @@ void End() {
 // The second code of an extended key: the arrows, PgUp, PgDn, Home and End.
 void ScrollKey(int scan) {
   switch (scan) {
-    case 72:
+    case SCAN_UP:
       LineUp();
       break;
-    case 80:
+    case SCAN_DOWN:
       LineDown();
       break;
-    case 73:
+    case SCAN_PGUP:
       PageUp(true);
       break;
-    case 81:
+    case SCAN_PGDN:
       PageDown(true);
       break;
-    case 71:
+    case SCAN_HOME:
       Top();
       break;
-    case 79:
+    case SCAN_END:
       End();
       break;
     default:

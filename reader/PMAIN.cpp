@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dos/conio.h"
+#include "dos/keys.h"
 #include "dos/regular_file.h"
 #include "dos/stdout.h"
 #include "mouse/PMOUSE.h"
@@ -117,18 +118,18 @@ void ChangeMenu(int16_t menu) {
 // items, round at the ends.
 void MenuKey(int scan) {
   switch (scan) {
-    case 75:
+    case SCAN_LEFT:
       ChangeMenu(currentmenu - 1 < 1 ? volume->MENUS : currentmenu - 1);
       break;
-    case 77:
+    case SCAN_RIGHT:
       ChangeMenu(currentmenu + 1 > volume->MENUS ? 1 : currentmenu + 1);
       break;
-    case 72:
+    case SCAN_UP:
       currentselect =
           currentselect - 1 < 1 ? volume->NumSelect[currentmenu - 1] : currentselect - 1;
       DrawMenuSelects();
       break;
-    case 80:
+    case SCAN_DOWN:
       currentselect =
           currentselect + 1 > volume->NumSelect[currentmenu - 1] ? 1 : currentselect + 1;
       DrawMenuSelects();
@@ -202,11 +203,11 @@ int reader_main() {
     if (kbhit()) {
       const int ch = getch();
       switch (ch) {
-        case 27:
+        case KEY_ESC:
           done = 1;
           break;
-        case 32:
-        case 13:
+        case ' ':
+        case KEY_ENTER:
           RunCurrentItem();
           break;
         case 0:

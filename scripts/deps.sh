@@ -34,3 +34,36 @@ if [ ! -f "$web/node_modules/.package-lock.json" ] ||
   echo "Installing the web edition's npm packages"
   (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
 fi
+
+# GIFLIB's source for the web edition, which builds it with emcc: Debian's own
+# source package, so the page reads pictures with the library the native
+# viewer links. Fetched with apt from the machine's own archives, through a
+# private list of their source entries; the system's lists are not touched.
+gif_src="$(cd "$(dirname "$0")/.." && pwd)/.deps/giflib"
+if [ ! -f "$gif_src/dgif_lib.c" ]; then
+  echo "Fetching GIFLIB's source package for the web edition"
+  apt_dir=$(mktemp -d)
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$apt_dir/src"
+  sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$apt_dir/src.list" 2>/dev/null || true
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" > "$apt_dir/parts/${f##*/}"
+  done
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^deb /deb-src /p' "$f" > "$apt_dir/parts/${f##*/}"
+  done
+  apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/src.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o Debug::NoLocking=1)
+  quiet() { grep -v 'unsandboxed' || true; }  # apt's note when run as root
+  apt-get "${apt_opts[@]}" update -qq 2>&1 | quiet
+  (cd "$apt_dir/src" && apt-get "${apt_opts[@]}" source -qq giflib 2>&1 | grep -v '^dpkg-source: info' | quiet)
+  found=$(find "$apt_dir/src" -maxdepth 2 -name dgif_lib.c -printf '%h\n' | head -n 1)
+  if [ -z "$found" ]; then
+    echo "GIFLIB's source could not be fetched (the web edition needs it)" >&2
+    rm -rf "$apt_dir"
+    exit 1
+  fi
+  mkdir -p "$(dirname "$gif_src")"
+  rm -rf "$gif_src"
+  mv "$found" "$gif_src"
+  rm -rf "$apt_dir"
+fi

@@ -13,9 +13,9 @@ seeds() {  # the seed files of one target
   case "$1" in
     ansi) find "$root/content" "$root/tests/ansi/fixtures" -name '*.ans' 2>/dev/null ;;
     record) ls "$build"/issue/QMR{7,8,9,10,11,12,22}.DAT 2>/dev/null; find "$root/content/volumes" -name '*.txt' 2>/dev/null | head -50 ;;
-    termin) find "$root/fuzz/seeds/termin" -type f 2>/dev/null ;;
+    input_decoder) find "$root/fuzz/seeds/input_decoder" -type f 2>/dev/null ;;
     mod) ls "$build"/issue/QMR23.DAT 2>/dev/null; find "$root/fuzz/seeds/mod" -type f 2>/dev/null ;;
-    gif|gif_web) ls "$build"/issue/QMR1{3,4,5,6,7,8,9}.DAT "$build"/issue/QMR20.DAT 2>/dev/null ;;
+    gif) ls "$build"/issue/QMR1{3,4,5,6,7,8,9}.DAT "$build"/issue/QMR20.DAT 2>/dev/null ;;
   esac
 }
 

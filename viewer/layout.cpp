@@ -12,16 +12,12 @@ std::string get(const Environment& env, const std::string& key) {
   return it == env.end() ? std::string() : it->second;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 // Inside a multiplexer the outer terminal's variables are inherited but its graphics are not
 // reachable; only the multiplexer's own answer counts.
 bool in_multiplexer(const Environment& env) {
   std::string term = get(env, "TERM");
-  return !get(env, "TMUX").empty() || !get(env, "STY").empty() || starts_with(term, "screen") ||
-         starts_with(term, "tmux");
+  return !get(env, "TMUX").empty() || !get(env, "STY").empty() || term.starts_with("screen") ||
+         term.starts_with("tmux");
 }
 
 std::optional<Output> from_override(const Environment& env) {
@@ -42,7 +38,7 @@ std::optional<Output> from_variables(const Environment& env) {
     return Output::kKitty;
   }
   if (program == "iTerm.app") return Output::kIterm;
-  if (program == "WezTerm" || starts_with(term, "foot") || starts_with(term, "mlterm") ||
+  if (program == "WezTerm" || term.starts_with("foot") || term.starts_with("mlterm") ||
       term.find("sixel") != std::string::npos) {
     return Output::kSixel;
   }

@@ -44,6 +44,67 @@ std::string damaged(const std::string& name, int code) {
   return name + " is a damaged GIF picture" + (why ? std::string(" (") + why + ")" : "");
 }
 
+// An extension record: a graphics control block's transparent colour noted,
+// the rest skipped. False when the file is damaged there.
+bool read_extension(GifFileType* gif, int& transparent) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+    GraphicsControlBlock control;
+    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+      transparent = control.TransparentColor;
+    }
+  }
+  while (block) {
+    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+  }
+  return true;
+}
+
+// Row y of the image onto the picture's screen; transparent pixels and those
+// off the screen are left as they are.
+void put_row(Picture& picture, const GifImageDesc& desc, const ColorMapObject* map,
+             const std::vector<GifPixelType>& line, int y, int transparent) {
+  const int sy = desc.Top + y;
+  if (sy >= picture.height) return;
+  for (int x = 0; x < desc.Width; ++x) {
+    const int sx = desc.Left + x;
+    if (sx >= picture.width) break;
+    const int c = line[static_cast<size_t>(x)];
+    if (c == transparent) continue;
+    const size_t at = static_cast<size_t>(sy) * picture.width + sx;
+    picture.index[at] = static_cast<uint8_t>(c);
+    uint8_t* rgb = &picture.rgb[at * 3];
+    if (!map) {
+      // No colour table at all: a grey ramp, as decoders of the time defaulted to.
+      rgb[0] = rgb[1] = rgb[2] = static_cast<uint8_t>(c);
+    } else if (c < map->ColorCount) {
+      rgb[0] = map->Colors[c].Red;
+      rgb[1] = map->Colors[c].Green;
+      rgb[2] = map->Colors[c].Blue;
+    }
+  }
+}
+
+// The image's rows in the order the file holds them, interlaced or not.
+// False when the file is damaged there.
+bool read_rows(GifFileType* gif, Picture& picture, const ColorMapObject* map, int transparent) {
+  const GifImageDesc& desc = gif->Image;
+  std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
+  static constexpr int kStart[] = {0, 4, 2, 1};
+  static constexpr int kStep[] = {8, 8, 4, 2};
+  const int passes = desc.Interlace ? 4 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int first = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
+    for (int y = first; y < desc.Height; y += step) {
+      if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return false;
+      put_row(picture, desc, map, line, y, transparent);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 LoadedPicture decode_gif(std::span<const uint8_t> bytes, const std::string& name) {
@@ -68,92 +129,33 @@ LoadedPicture decode_gif(std::span<const uint8_t> bytes, const std::string& name
     if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return fail(damaged(name, gif->Error));
     if (type == TERMINATE_RECORD_TYPE) return fail(name + " holds no image");
     if (type == EXTENSION_RECORD_TYPE) {
-      int code = 0;
-      GifByteType* block = nullptr;
-      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
-        return fail(damaged(name, gif->Error));
-      }
-      if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
-        GraphicsControlBlock control;
-        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-          transparent = control.TransparentColor;
-        }
-      }
-      while (block) {
-        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-          return fail(damaged(name, gif->Error));
-        }
-      }
+      if (!read_extension(gif.get(), transparent)) return fail(damaged(name, gif->Error));
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE) return fail(damaged(name, D_GIF_ERR_WRONG_RECORD));
-
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail(damaged(name, gif->Error));
-    const GifImageDesc& desc = gif->Image;
-    if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > kMaxSide || desc.Height > kMaxSide ||
-        desc.Left < 0 || desc.Top < 0) {
-      return fail(name + " has an image of impossible size");
-    }
-    // A logical screen of 0x0 is met in the wild: the image then sets the size.
-    if (screen_w <= 0 || screen_h <= 0) {
-      screen_w = desc.Width;
-      screen_h = desc.Height;
-    }
-    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-
-    Picture picture;
-    picture.width = screen_w;
-    picture.height = screen_h;
-    picture.colours = map ? map->ColorCount : 256;
-    picture.index.assign(static_cast<size_t>(screen_w) * screen_h, 0);
-    picture.rgb.assign(picture.index.size() * 3, 0);
-
-    std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
-    auto put_row = [&](int y) {
-      int sy = desc.Top + y;
-      if (sy >= screen_h) return;
-      for (int x = 0; x < desc.Width; ++x) {
-        int sx = desc.Left + x;
-        if (sx >= screen_w) break;
-        int c = line[static_cast<size_t>(x)];
-        if (c == transparent) continue;
-        size_t at = static_cast<size_t>(sy) * screen_w + sx;
-        picture.index[at] = static_cast<uint8_t>(c);
-        if (map) {
-          if (c < map->ColorCount) {
-            picture.rgb[at * 3 + 0] = map->Colors[c].Red;
-            picture.rgb[at * 3 + 1] = map->Colors[c].Green;
-            picture.rgb[at * 3 + 2] = map->Colors[c].Blue;
-          }
-        } else {
-          // No colour table at all: a grey ramp, as decoders of the time defaulted to.
-          picture.rgb[at * 3 + 0] = picture.rgb[at * 3 + 1] = picture.rgb[at * 3 + 2] =
-              static_cast<uint8_t>(c);
-        }
-      }
-    };
-
-    if (desc.Interlace) {
-      static constexpr int kStart[] = {0, 4, 2, 1};
-      static constexpr int kStep[] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass) {
-        for (int y = kStart[pass]; y < desc.Height; y += kStep[pass]) {
-          if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
-            return fail(damaged(name, gif->Error));
-          }
-          put_row(y);
-        }
-      }
-    } else {
-      for (int y = 0; y < desc.Height; ++y) {
-        if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
-          return fail(damaged(name, gif->Error));
-        }
-        put_row(y);
-      }
-    }
-    return LoadedPicture{std::move(picture), {}};
+    break;
   }
+
+  if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail(damaged(name, gif->Error));
+  const GifImageDesc& desc = gif->Image;
+  if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > kMaxSide || desc.Height > kMaxSide ||
+      desc.Left < 0 || desc.Top < 0) {
+    return fail(name + " has an image of impossible size");
+  }
+  // A logical screen of 0x0 is met in the wild: the image then sets the size.
+  if (screen_w <= 0 || screen_h <= 0) {
+    screen_w = desc.Width;
+    screen_h = desc.Height;
+  }
+  const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+  Picture picture;
+  picture.width = screen_w;
+  picture.height = screen_h;
+  picture.colours = map ? map->ColorCount : 256;
+  picture.index.assign(static_cast<size_t>(screen_w) * screen_h, 0);
+  picture.rgb.assign(picture.index.size() * 3, 0);
+  if (!read_rows(gif.get(), picture, map, transparent)) return fail(damaged(name, gif->Error));
+  return LoadedPicture{std::move(picture), {}};
 }
 
 LoadedPicture load_picture(const std::string& path) {

@@ -53,9 +53,8 @@ addEventListener('resize', fit);
 // Input: whatever xterm.js reports is queued for the running program, which
 // decodes it as a terminal's input.
 const encoder = new TextEncoder();
-const input = { chunks: [], wake: null };
+const input = { chunks: [], wake: null, idle: false };
 function pushInput(bytes) {
-  if (picture.waiting) { picture.dismiss(); return; }
   input.chunks.push(bytes);
   if (input.wake) input.wake();
 }
@@ -79,9 +78,16 @@ function take(cap) {
 
 function waitInput(ms) {
   if (input.chunks.length) return Promise.resolve();
+  // A wait without a timer: the program has nothing to do until input.
+  input.idle = ms < 0;
   return new Promise(resolve => {
     const timer = ms >= 0 ? setTimeout(done, ms) : 0;
-    function done() { clearTimeout(timer); if (input.wake === done) input.wake = null; resolve(); }
+    function done() {
+      clearTimeout(timer);
+      input.idle = false;
+      if (input.wake === done) input.wake = null;
+      resolve();
+    }
     input.wake = done;
   });
 }
@@ -129,11 +135,12 @@ function factory(name) {
   return factories.get(name);
 }
 
-const stats = { frames: 0, bytes: 0, lastWrite: 0 };
+const stats = { frames: 0, bytes: 0, lastWrite: 0, unparsed: 0, looks: 0 };
 function write(bytes) {
   stats.frames++;
   stats.bytes += bytes.length;
-  term.write(bytes, () => { stats.lastWrite = performance.now(); });
+  stats.unparsed++;
+  term.write(bytes, () => { stats.lastWrite = performance.now(); stats.unparsed--; });
 }
 
 // A new text mode: the frame that follows repaints every cell, so bytes of
@@ -156,7 +163,8 @@ async function run(name, args) {
   return new Promise(resolve => {
     let done = false, started = false;
     const finish = code => { if (!done) { done = true; resolve(code); } };
-    const host = { write, setRows, hasInput: () => input.chunks.length > 0, take, wait: waitInput,
+    const hasInput = () => { stats.looks++; return input.chunks.length > 0; };
+    const host = { write, setRows, hasInput, take, wait: waitInput,
       yieldToPage, spawn, exited: finish, song, picture };
     make({
       qmHost: host, thisProgram: name, arguments: args.slice(1),
@@ -235,9 +243,10 @@ const song = {
 };
 
 // The picture viewer's screen: a canvas over the terminal, 4:3 as a VGA
-// monitor, each picture pixel a block, until a key or a click.
+// monitor, each picture pixel a block. The viewer waits for its key or click
+// itself: a click on the canvas reaches it as the terminal reports a click.
 const picture = {
-  waiting: null, mode: null,
+  mode: null,
   show(rgba, w, h, modeW, modeH) {
     pictureEl.width = w;
     pictureEl.height = h;
@@ -245,16 +254,15 @@ const picture = {
     this.mode = { w, h, modeW, modeH };
     pictureEl.hidden = false;
     placePicture();
-    return new Promise(resolve => { this.waiting = resolve; });
   },
-  dismiss() {
-    const r = this.waiting;
-    this.waiting = null;
-    pictureEl.hidden = true;
-    if (r) r();
-  },
+  hide() { pictureEl.hidden = true; },
 };
-pictureEl.addEventListener('pointerdown', e => { e.preventDefault(); picture.dismiss(); });
+for (const [ev, end] of [['pointerdown', 'M'], ['pointerup', 'm']]) {
+  pictureEl.addEventListener(ev, e => {
+    e.preventDefault();
+    pushInput(encoder.encode(`\x1b[<0;1;1${end}`));
+  });
+}
 // A click beside the screen keeps the keyboard on it.
 addEventListener('pointerup', e => { if (!noticeEl.contains(e.target)) term.focus(); });
 function placePicture() {
@@ -278,7 +286,10 @@ function showNotice(text, ended = false) {
 document.getElementById('again').addEventListener('click', () => location.reload());
 
 // What tests and the benchmarks read: the screen and the page's figures.
-window.quillmoor = { term, stats, song, picture, issue, spawns: [], state: 'loading' };
+// settled(): the program waits for input with nothing due, and the screen
+// shows all it wrote: what the screen shows now stays until input comes.
+window.quillmoor = { term, stats, song, picture, issue, spawns: [], state: 'loading',
+  settled: () => input.idle && stats.unparsed === 0, unread: () => input.chunks.length };
 
 async function visit() {
   fit();

@@ -12,7 +12,7 @@
 
 #include "dos/dos.h"
 #include "dos/machine.h"
-#include "dos/terminal.h"
+#include "dos/terminal_backend.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

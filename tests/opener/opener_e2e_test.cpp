@@ -1,13 +1,10 @@
 // The opener for real, in a tmux pane: keys go in with send-keys and
-// capture-pane shows what the terminal holds. Skipped where tmux is missing;
-// the visit that runs a section is skipped while no reader build is there.
+// capture-pane shows what the terminal holds. Skipped where tmux is missing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <thread>
 
 #include "tests/support/opener.h"
 
@@ -37,16 +34,13 @@ class OpenerInTmux : public qmtest::TmuxTest {
 };
 
 TEST_F(OpenerInTmux, AWholeVisitWithoutMusicRunsASectionAndSaysFarewell) {
-  if (!fs::exists(fs::path(QM_ISSUE_DIR) / "QMR1.DAT") ||
-      !fs::exists(fs::path(QM_ISSUE_DIR) / "QMR7.DAT"))
-    GTEST_SKIP() << "the QMR7 volume's reader build is not built yet";
   start_opener(QM_ISSUE_DIR);
   ASSERT_TRUE(wait_for("Choice:"));
   ASSERT_TRUE(press("n", "Sound Blaster NOT being used."));
   ASSERT_TRUE(wait_for(kLauncherRow));
   key("Enter");
   ASSERT_TRUE(wait_for(kLauncherRow, false));  // the section's own screen
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(wait_for("Information"));        // its toolbar drawn
   ASSERT_TRUE(press("Escape", kLauncherRow));
   leave();
 }

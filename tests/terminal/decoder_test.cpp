@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "dos/termin.h"
+#include "dos/input_decoder.h"
 
 namespace dos {
 namespace {

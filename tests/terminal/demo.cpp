@@ -156,5 +156,5 @@ int child_main() {
 
 int main(int argc, char** argv) {
   const bool child = argc > 1 && std::strcmp(argv[1], "child") == 0;
-  return dos::run_on_terminal(child ? child_main : demo_main);
+  return dos::run_program(child ? child_main : demo_main);
 }

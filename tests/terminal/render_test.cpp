@@ -1,7 +1,5 @@
 // The renderer's bytes played into a terminal emulator (libvterm): whatever
 // sequence of frames, the emulated terminal must show the machine's screen.
-#include "dos/render.h"
-
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -14,6 +12,7 @@
 #include "dos/cp437.h"
 #include "dos/dos.h"
 #include "dos/palette.h"
+#include "dos/renderer.h"
 
 namespace dos {
 namespace {
@@ -336,6 +335,56 @@ TEST(Render, ABandOfRowsThatMovesIsScrolled) {
     const std::string region =
         "\x1b[" + std::to_string(c.top) + ";" + std::to_string(c.bottom) + "r";
     EXPECT_NE(out.find(region), std::string::npos) << c.name << ": a scroll region";
+  }
+}
+
+// The plan alone, on rows: which band moves, and by how much. Each wanted row
+// is a shown row (its number), a new one (-1) or a blank one (-2); a
+// number above 100 is that shown row with the cell under the pointer changed.
+TEST(Render, TheScrollPlanMovesTheBandThatSavesMost) {
+  struct Case {
+    const char* name;
+    std::vector<int> want;
+    dos::ScrollPlan plan;
+  } cases[] = {
+      {"nothing moved", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+      {"a band up a line", {0, 1, 3, 4, 5, 6, 7, 8, -1, 9}, {2, 8, 1}},
+      {"a band down two", {0, -1, -1, 1, 2, 3, 4, 5, 6, 9}, {1, 8, -2}},
+      {"the whole screen up", {1, 2, 3, 4, 5, 6, 7, 8, 9, -1}, {0, 9, 1}},
+      {"under a resting pointer", {0, 1, 3, 104, 5, 6, 7, 8, -1, 9}, {2, 8, 1}},
+      {"one row changed", {0, 1, 2, 3, -1, 5, 6, 7, 8, 9}, {}},
+      {"blank rows are no reason to move", {-2, -2, -2, -2, -2, 5, 6, 7, 8, 9}, {}},
+  };
+  constexpr int kRows = 10;
+  auto row_of = [](int n) {
+    std::vector<uint16_t> row(VIDEO_COLS, 0x0720);
+    if (n == -2) return row;
+    // Every cell differs from every other row's: its colours are the row's.
+    const std::string text = "row " + std::to_string(n % 100);
+    const uint16_t attr = uint16_t((0x10 | (n % 100 % 15 + 1)) << 8);
+    for (int i = 0; i < VIDEO_COLS; ++i)
+      row[i] = attr | uint8_t(size_t(i) < text.size() ? text[i] : '.');
+    if (n < 0) row[70] = 0x4E2A;  // a new row: no shown row is like it
+    if (n >= 100) row[40] ^= 0x7700;
+    return row;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint16_t> shown, want;
+    uint64_t hashes[kRows];
+    bool changed[kRows];
+    for (int r = 0; r < kRows; ++r) {
+      const auto s = row_of(r), w = row_of(c.want[r]);
+      shown.insert(shown.end(), s.begin(), s.end());
+      want.insert(want.end(), w.begin(), w.end());
+      hashes[r] = dos::row_hash(s.data());
+      changed[r] = s != w;
+    }
+    const dos::ScrollPlan got = dos::plan_scroll(want.data(), shown.data(), hashes, changed, kRows);
+    EXPECT_EQ(got.k, c.plan.k);
+    if (c.plan.k != 0) {
+      EXPECT_EQ(got, c.plan);
+    }
   }
 }
 

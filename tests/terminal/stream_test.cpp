@@ -1,90 +1,187 @@
-// How long the stream core lets a waiting program sleep: an idle program
-// until input or a deadline of the core's own, never on a timer of nothing.
-#include "dos/stream.h"
-
+// The one wait of every back end, run by the stream core over a port: how
+// long a waiting program sleeps (an idle one until input or a deadline of the
+// core's own, never on a timer of nothing), and what ends a wait.
 #include <gtest/gtest.h>
 
-#include "dos/backend.h"
-#include "dos/machine.h"
+#include <deque>
+#include <vector>
+
+#include "dos/stream_core.h"
 
 namespace {
 
 using dos::StreamCore;
+using dos::StreamPort;
+using WaitEnd = StreamCore::WaitEnd;
 
-// The longest sleep begin_wait allows, in µs (-1: until input); -2 when the
-// wait does not sleep at all (it only looked).
-int64_t sleep_of(StreamCore& core, int timeout_ms, uint64_t now_ms) {
-  if (!core.begin_wait(timeout_ms, now_ms)) return -2;
-  const int64_t t = core.sleep_us(now_ms * 1000);
-  core.end_wait(false);
-  return t;
-}
+// A port on a virtual clock: each sleep is noted and takes the clock to the
+// next scripted input, or to its end.
+class ScriptPort : public StreamPort {
+ public:
+  struct Input {
+    uint64_t at_ms;
+    std::string bytes;  // empty: the input ends
+  };
+  uint64_t now_us() override { return now_us_; }
+  void write(std::string_view bytes) override { written += bytes; }
+  long read(uint8_t* buf, size_t cap) override {
+    if (script.empty() || script.front().at_ms * 1000 > now_us_) return 0;
+    const Input in = script.front();
+    script.pop_front();
+    if (in.bytes.empty()) return -1;
+    const size_t n = std::min(cap, in.bytes.size());
+    std::copy(in.bytes.begin(), in.bytes.begin() + long(n), buf);
+    return long(n);
+  }
+  Woken sleep(int64_t t) override {
+    sleeps.push_back(t);
+    if (change_at_ms && (t < 0 || change_at_ms * 1000 <= now_us_ + uint64_t(t))) {
+      now_us_ = std::max(now_us_, change_at_ms * 1000);
+      change_at_ms = 0;
+      return Woken::kChanged;
+    }
+    if (!script.empty() && (t < 0 || script.front().at_ms * 1000 <= now_us_ + uint64_t(t))) {
+      now_us_ = std::max(now_us_, script.front().at_ms * 1000);
+      return Woken::kInput;
+    }
+    if (t < 0) return Woken::kError;  // would sleep for ever: the test ends the wait
+    now_us_ += uint64_t(t);
+    return Woken::kTime;
+  }
+  Change take_change() override {
+    const Change c = change;
+    change = {};
+    return c;
+  }
+  void size(int& cols, int& rows) override { cols = 80, rows = 50; }
+
+  void set_ms(uint64_t ms) { now_us_ = ms * 1000; }
+  std::deque<Input> script;
+  std::vector<int64_t> sleeps;
+  std::string written;
+  uint64_t change_at_ms = 0;
+  Change change;
+
+ private:
+  uint64_t now_us_ = 0;
+};
+
+class Keys : public dos::StreamInput {
+ public:
+  void key(uint8_t b) override { got += char(b); }
+  void extended(uint8_t scan) override { got += '\0', got += char(scan); }
+  void mouse(int, int, int) override {}
+  std::string got;
+};
+
+struct Core {
+  ScriptPort port;
+  Keys keys;
+  StreamCore core{StreamCore::Options{}, port, keys};
+  // The sleeps one wait took, in µs (-1: until input).
+  std::vector<int64_t> wait(int timeout_ms, WaitEnd want = WaitEnd::kOver) {
+    port.sleeps.clear();
+    EXPECT_EQ(core.wait(timeout_ms), want);
+    return port.sleeps;
+  }
+  // Idle waits that only look, until one sleeps: its end is `last`, its
+  // sleeps port.sleeps.
+  int looks() {
+    for (int n = 0; n < 16; ++n) {
+      port.sleeps.clear();
+      last = core.wait(-1);
+      if (!port.sleeps.empty()) return n;
+    }
+    return 16;
+  }
+  WaitEnd last = WaitEnd::kOver;
+};
+
+using Sleeps = std::vector<int64_t>;
 
 TEST(StreamCore, AnIdleProgramSleepsUntilInputOrADeadline) {
-  StreamCore core(StreamCore::Options{});
+  Core c;
+  c.port.set_ms(1000);
+  EXPECT_EQ(c.wait(100), Sleeps{100 * 1000}) << "a delay sleeps to its deadline";
   // After work, a few idle waits only look: the program may have done work
   // the machine cannot see and have more to do.
-  EXPECT_EQ(sleep_of(core, 100, 1000), 100 * 1000) << "a delay sleeps to its deadline";
-  int looks = 0;
-  while (sleep_of(core, -1, 2000) == -2) ASSERT_LE(++looks, 16) << "never sleeps";
+  c.port.set_ms(2000);
+  const int looks = c.looks();
   EXPECT_GE(looks, 1);
-  EXPECT_EQ(sleep_of(core, -1, 3000), -1) << "idle: until input, no timer";
-  EXPECT_EQ(sleep_of(core, -1, 900000), -1) << "however long it has been idle";
+  EXPECT_LT(looks, 16) << "never sleeps";
+  EXPECT_EQ(c.port.sleeps, Sleeps{-1}) << "idle: until input, no timer";
+  c.port.set_ms(900000);
+  EXPECT_EQ(c.wait(-1, WaitEnd::kError), Sleeps{-1}) << "however long it has been idle";
 
-  // Input starts the looks again.
-  ASSERT_TRUE(core.begin_wait(-1, 4000));
-  const uint8_t key = 'a';
-  core.end_wait(core.input(&key, 1, 4000));
-  EXPECT_EQ(sleep_of(core, -1, 4001), -2);
+  // Input ends the sleep, and starts the looks again.
+  c.port.script.push_back({900500, "a"});
+  EXPECT_EQ(c.wait(-1), Sleeps{-1});
+  EXPECT_EQ(c.keys.got, "a");
+  EXPECT_TRUE(c.wait(-1).empty());
 
-  // The rest of an escape sequence and the repaint after a resize are
-  // deadlines of the core: an idle wait ends at them.
-  while (sleep_of(core, -1, 5000) == -2) {
-  }
-  const uint8_t esc = 0x1b;
-  ASSERT_TRUE(core.begin_wait(-1, 5000));
-  core.end_wait(core.input(&esc, 1, 5000));
-  while (sleep_of(core, -1, 5000) == -2) {
-  }
-  EXPECT_EQ(sleep_of(core, -1, 5000), dos::InputDecoder::kEscTimeoutMs * 1000);
-  core.expire(6000);
-  core.resized(80, 50, 6000);
-  EXPECT_EQ(sleep_of(core, -1, 6040), 60 * 1000) << "the repaint 100 ms after the resize";
-  dos::machine().keys.clear();
+  // The rest of an escape sequence is a deadline of the core's: the wait
+  // for it ends then, and the ESC is the Esc key.
+  c.port.script.push_back({900600, "\x1b"});
+  c.looks();
+  EXPECT_EQ(c.port.sleeps, (Sleeps{-1, dos::InputDecoder::kEscTimeoutMs * 1000}));
+  EXPECT_EQ(c.keys.got, "a\x1b");
+}
+
+TEST(StreamCore, AChangeOfTheTerminalRedrawsAndEndsTheWaitAndTheInputsEndIsSaid) {
+  Core c;
+  uint16_t cells[VIDEO_COLS * VIDEO_ROWS] = {};
+  const dos::Screen screen{cells, 25, 1, 1, 2, false, 1, 1};
+  c.port.set_ms(1000);
+  c.core.present(screen);
+  c.port.written.clear();
+  c.port.change = {true, false};
+  c.port.change_at_ms = 1500;
+  c.looks();
+  EXPECT_EQ(c.last, WaitEnd::kChanged);
+  EXPECT_FALSE(c.port.written.empty()) << "the last frame drawn again";
+  // Once the resizing has stopped (100 ms on), the screen is drawn whole at
+  // the next present: the idle wait ends then.
+  EXPECT_EQ(c.wait(-1, WaitEnd::kChanged), Sleeps{100 * 1000});
+
+  c.port.script.push_back({3000, ""});
+  EXPECT_EQ(c.wait(-1, WaitEnd::kInputEnded), Sleeps{-1});
 }
 
 // A busy program polls after every byte; between the core's frames and its
 // looks at the input such a poll has nothing to do.
 TEST(StreamCore, ABusyPollIsQuietOnlyBetweenAFrameAndALook) {
-  StreamCore core(StreamCore::Options{});
+  Core c;
   uint16_t cells[VIDEO_COLS * VIDEO_ROWS] = {};
   const dos::Screen screen{cells, 25, 1, 1, 2, false, 1, 1};
-  std::string out;
-  EXPECT_FALSE(core.quiet(1000)) << "nothing drawn yet";
-  core.present(screen, 1000, out);
-  EXPECT_FALSE(core.quiet(1000)) << "the input not looked at yet";
-  const auto look = [&](uint64_t now) {
-    ASSERT_TRUE(core.begin_wait(0, now)) << "a look at the input is due at " << now;
-    core.end_wait(false);
+  const auto present = [&](uint64_t now) {
+    c.port.set_ms(now);
+    c.core.present(screen);
   };
-  look(1000);
-  EXPECT_TRUE(core.quiet(1000));
-  EXPECT_FALSE(core.quiet(1001)) << "the next look is due";
-  look(1001);
-  EXPECT_FALSE(core.begin_wait(0, 1001)) << "one look a millisecond";
-  look(1010);
-  EXPECT_FALSE(core.quiet(1010)) << "the next frame is due";
-  // Half an escape sequence must be expired on time; a resize repainted.
-  core.present(screen, 1010, out);
-  const uint8_t esc = 0x1b;
-  core.input(&esc, 1, 1010);
-  EXPECT_FALSE(core.quiet(1010));
-  core.expire(2000);
-  core.resized(80, 50, 2000);
-  core.present(screen, 2000, out);
+  const auto look = [&](uint64_t now) {
+    c.port.set_ms(now);
+    return c.wait(0) == Sleeps{0};
+  };
+  EXPECT_FALSE(c.core.quiet(1000)) << "nothing drawn yet";
+  present(1000);
+  EXPECT_FALSE(c.core.quiet(1000)) << "the input not looked at yet";
+  EXPECT_TRUE(look(1000));
+  EXPECT_TRUE(c.core.quiet(1000));
+  EXPECT_FALSE(c.core.quiet(1001)) << "the next look is due";
+  present(1001);
+  EXPECT_TRUE(look(1001));
+  EXPECT_FALSE(look(1001)) << "one look a millisecond";
+  EXPECT_FALSE(c.core.quiet(1010)) << "the next frame is due";
+  present(1010);
+  EXPECT_TRUE(look(1010));
+  // Half an escape sequence must be expired on time; a resize settled.
+  c.port.script.push_back({1011, "\x1b"});
+  present(1011);
+  EXPECT_TRUE(look(1011));
+  EXPECT_FALSE(c.core.quiet(1011));
+  c.port.change = {true, false};
+  present(2000);
   look(2000);
-  EXPECT_FALSE(core.quiet(2000)) << "a resize settling";
-  dos::machine().keys.clear();
+  EXPECT_FALSE(c.core.quiet(2000)) << "a resize settling";
 }
 
 }  // namespace

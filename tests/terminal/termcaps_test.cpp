@@ -18,21 +18,22 @@ TEST(TermCaps, FromTheTerminalsEntry) {
     const char* term;
     const char* colorterm;
     bool tmux;
-    TermCaps want;  // colours, bce, cursor shapes
+    TermCaps want;  // colours, bce, cursor shapes, mouse
   } cases[] = {
-      {"xterm", nullptr, false, {k16, true, true}},
-      {"xterm-256color", nullptr, false, {k256, true, true}},
-      {"xterm-direct", nullptr, false, {kTrue, true, true}},
-      {"screen", nullptr, false, {k16, false, false}},
-      {"screen", nullptr, true, {k16, true, true}},  // tmux by its default name
-      {"tmux-256color", nullptr, false, {k256, true, true}},
-      {"linux", nullptr, false, {k8Bold, true, false}},
-      {"dumb", nullptr, false, {k16, false, false}},
-      {"xterm", "truecolor", false, {kTrue, true, true}},
-      {"screen", "24bit", false, {kTrue, false, false}},
-      {"tmux-256color", "", true, {k256, true, true}},
-      {nullptr, nullptr, false, {k16, true, true}},  // no TERM: an xterm
-      {"no-such-terminal", nullptr, false, {k16, true, true}},
+      {"xterm", nullptr, false, {k16, true, true, true}},
+      {"xterm-256color", nullptr, false, {k256, true, true, true}},
+      {"xterm-direct", nullptr, false, {kTrue, true, true, true}},
+      {"screen", nullptr, false, {k16, false, false, true}},
+      {"screen", nullptr, true, {k16, true, true, true}},  // tmux by its default name
+      {"tmux-256color", nullptr, false, {k256, true, true, true}},
+      {"linux", nullptr, false, {k8Bold, true, false, true}},
+      {"vt100", nullptr, false, {k16, false, false, false}},
+      {"dumb", nullptr, false, {k16, false, false, false}},
+      {"xterm", "truecolor", false, {kTrue, true, true, true}},
+      {"screen", "24bit", false, {kTrue, false, false, true}},
+      {"tmux-256color", "", true, {k256, true, true, true}},
+      {nullptr, nullptr, false, {k16, true, true, false}},  // no TERM: an xterm without a mouse
+      {"no-such-terminal", nullptr, false, {k16, true, true, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.term ? c.term : "(none)") + " COLORTERM=" +
@@ -41,6 +42,7 @@ TEST(TermCaps, FromTheTerminalsEntry) {
     EXPECT_EQ(int(got.colors), int(c.want.colors));
     EXPECT_EQ(got.bce, c.want.bce);
     EXPECT_EQ(got.cursor_shapes, c.want.cursor_shapes);
+    EXPECT_EQ(got.mouse, c.want.mouse);
   }
 }
 

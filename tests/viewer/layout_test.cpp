@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/termcaps.h"
-#include "viewer/input.h"
+#include "viewer/key_wait.h"
 
 namespace viewer {
 namespace {

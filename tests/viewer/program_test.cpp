@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "dos/stream_core.h"
 #include "tests/viewer/pty_child.h"
 
 namespace {
@@ -11,8 +12,8 @@ namespace {
 using viewer_test::PtyChild;
 
 constexpr char kPrompt[] = "press any key to continue";
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+using dos::kMouseOff;
+using dos::kMouseOn;
 constexpr char kHandBack[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
 
 const std::vector<std::string> kEnv = {"TERM=xterm-256color", "QMR0_OUTPUT=symbols",

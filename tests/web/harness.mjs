@@ -154,6 +154,20 @@ export class Visit {
     return until(() => this.page.evaluate(fn, ...args), ms);
   }
 
+  // Until the program waits for input with nothing due and the screen shows
+  // all it wrote: what the screen shows then stays until input comes.
+  settled(ms = 10000) { return this.waitUntil(() => window.quillmoor.settled(), ms); }
+
+  // Until the program has read all input and looked at it again twice (a
+  // poll shows the screen before it looks), and the screen shows all it
+  // wrote: its answer to the input is on the screen.
+  async caughtUp(ms = 10000) {
+    if (!(await this.waitUntil(() => window.quillmoor.unread() === 0, ms))) return false;
+    const looks = await this.page.evaluate(() => window.quillmoor.stats.looks);
+    return this.waitUntil(l => window.quillmoor.stats.looks >= l + 2 &&
+      window.quillmoor.stats.unparsed === 0, ms, looks);
+  }
+
   async key(name) { await this.page.keyboard.press(name); }
 
   // Answers N at the banner's sound question; true once the launcher shows.

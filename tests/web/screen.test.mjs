@@ -61,7 +61,7 @@ test('the screen refits the window as it shrinks and grows, at 80x25 and 80x50',
   // Section 1's menus, an 80x50 mode, entered in the large window.
   await v.key('1');
   assert.ok(await v.waitFor('Editorial: The Lamps of Issue Six'), 'the menus of section 1');
-  await sleep(500);  // the menu's opening drawn to its end
+  assert.ok(await v.settled(), "the menu's opening drawn to its end");
   await refits(v, 50, 'menu');
   assert.deepEqual(v.errors, []);
 });
@@ -94,7 +94,7 @@ test("the pager's indicator: a click pages, a held press pages on, then drags th
   assert.ok(await v.waitFor('Read:   0%'));
   await v.click(80, 2);
   assert.ok(await until(async () => (await v.rows()).join('\n') === paged.join('\n')), 'the click paged down');
-  await sleep(300);
+  assert.ok(await v.settled());
   assert.deepEqual(await v.rows(), paged, 'one page for one click');
 
   // Held there, the press pages on to the end, and the block comes down.
@@ -113,11 +113,13 @@ test("the pager's indicator: a click pages, a held press pages on, then drags th
   assert.equal(await indicator(), ' ' + BLOCK, 'the block on row 2');
 
   // Still held, the press is on the block now: a drag. Up, the pointer
-  // stays on row 2, and so does the block.
+  // stays on row 2, and so does the block. The press turns into a drag at
+  // the next repeat (every 67 ms), which the screen does not show: a few
+  // repeats' time for it.
   await sleep(300);
   const end = await v.rows();
   await v.pointAt(80, 1);
-  await sleep(300);
+  assert.ok(await v.caughtUp());
   assert.deepEqual(await v.rows(), end, 'nothing moves during the drag');
   await v.shot('indicator-drag');
   // The keyboard is read all the while: Home goes to the top at once.
@@ -132,10 +134,7 @@ test("the pager's indicator: a click pages, a held press pages on, then drags th
 
   // The release ends it: the page stays where it is.
   await v.page.mouse.up();
-  await sleep(100);
-  const released = await v.rows();
-  await sleep(500);
-  assert.deepEqual(await v.rows(), released, 'no scrolling after the release');
+  assert.ok(await v.settled(), 'no scrolling after the release');
   assert.ok((await percent()) < 100);
   assert.equal(await indicator(), BLOCK + ' ');
   assert.deepEqual(v.errors, []);

@@ -3,7 +3,7 @@
 // goes on while a section runs, and stops at Esc in the launcher.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, Visit, sleep, LAUNCHER_ROW } from './harness.mjs';
+import { serve, launch, Visit, until, LAUNCHER_ROW } from './harness.mjs';
 
 
 let server, browser;
@@ -45,8 +45,8 @@ test('with Y the song plays through a section and stops at Esc in the launcher',
 
   await v.key('Escape');
   assert.ok(await v.waitFor('press'), 'the closing screen');
-  await sleep(300);
-  assert.ok(await loudest(v, 500) < 0.001, 'silent after Esc in the launcher');
+  assert.ok(await until(async () => await loudest(v, 200) < 0.001, 5000),
+    'silent after Esc in the launcher');
   await v.key('x');
   assert.ok(await v.waitUntil(() => quillmoor.state === 'ended'));
   assert.deepEqual(v.errors, []);

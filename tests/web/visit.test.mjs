@@ -5,7 +5,7 @@
 // tree (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, Visit, sleep, until, LAUNCHER_ROW, contents } from './harness.mjs';
+import { serve, launch, Visit, until, LAUNCHER_ROW, contents } from './harness.mjs';
 
 const FAREWELL = "Thanks for checking out QMR#6 \u25A0 Peace out mutha'fuckers!";
 const GREY = '#aaaaaa', BLACK = '#000000';
@@ -42,7 +42,7 @@ test('a visit from the banner to the farewell', async () => {
   await v.key('7');
   assert.ok(await v.waitFor(LAUNCHER_ROW, false), "section 7's own screen");
   assert.equal((await v.page.evaluate(() => quillmoor.spawns.at(-1).name)), contents().sections[6].program);
-  await sleep(500);
+  assert.ok(await v.settled(), "section 7's menus drawn");
   await v.key('Escape');
   assert.ok(await v.waitFor(LAUNCHER_ROW), 'back in the launcher');
 
@@ -109,7 +109,7 @@ test('a visit from the banner to the farewell', async () => {
   await v.page.mouse.down();
   assert.ok(await v.waitUntil(() => !document.getElementById('picture').hidden), 'the picture');
   await v.page.mouse.up();
-  await sleep(300);  // a look at it
+  assert.ok(await v.caughtUp(), 'the viewer has the release');
   const spawn = await v.page.evaluate(() => quillmoor.spawns.at(-1));
   assert.equal(spawn.name, 'QMR0.DAT');
   const file = spawn.args.at(-1);
@@ -137,7 +137,7 @@ test('a visit from the banner to the farewell', async () => {
   await v.key('x');
   assert.ok(await v.waitUntil(() => document.getElementById('picture').hidden), 'the picture closes');
   assert.ok(await v.waitFor('VGA Artwork'), 'the menus again');
-  await sleep(300);  // a look at them
+  assert.ok(await v.caughtUp(), 'the reader has looked at its input again');
   assert.ok(await v.page.evaluate(() => document.getElementById('picture').hidden), 'the picture stays closed');
 
   // Out: Esc to the launcher, Esc to the closing screen, a key, the farewell.

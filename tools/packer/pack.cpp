@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dos/ansi.h"
+#include "dos/utf8.h"
 #include "tools/ansi2bin/sauce.h"
 #include "tools/packer/cp437.h"
 
@@ -20,31 +21,11 @@ std::string formatted(const char* fmt, auto... args) {
   return buf;
 }
 
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // How a character is named in a message: its code point, and the character
 // itself when it is printable.
 std::string describe(char32_t c) {
   std::string text = formatted("U+%04X", static_cast<unsigned>(c));
-  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) text += " '" + utf8_of(c) + "'";
+  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) text += " '" + dos::utf8_of(c) + "'";
   return text;
 }
 

@@ -12,6 +12,24 @@
 
 namespace dos {
 
+// A move of a band of rows on the terminal: rows top..bottom (0-based, edges
+// included) scroll by k, up when k > 0 (row r then shows what row r + k
+// showed), down when k < 0; k == 0: no move.
+struct ScrollPlan {
+  int top = 0, bottom = -1, k = 0;
+  bool operator==(const ScrollPlan&) const = default;
+};
+
+// The one move of a band of rows that saves the most bytes in taking the
+// terminal from the shown rows to the wanted ones (count rows of VIDEO_COLS
+// cells each), or none: only rows marked changed are worth bringing into
+// place, and the rows the move uncovers are painted whole. shown_hash holds
+// row_hash of each shown row.
+ScrollPlan plan_scroll(const uint16_t* want, const uint16_t* shown, const uint64_t* shown_hash,
+                       const bool* changed, int count);
+// A row's hash, for finding the rows that moved: equal rows hash equal.
+uint64_t row_hash(const uint16_t* row);
+
 class Renderer {
  public:
   struct Options {
@@ -59,9 +77,17 @@ class Renderer {
   void set_attr(uint8_t attr, std::string& out);
   void put_glyph(uint8_t ch, std::string& out);
   void set_cursor(const Screen& screen, bool force_move, std::string& out);
-  // Moves a band of rows on the terminal when that saves bytes; only rows
-  // marked changed are worth bringing into place.
+  // The steps of a frame. The notice that the terminal is too small, when it
+  // is (true); the screen cleared for a frame drawn whole; this frame's
+  // cells, the pointer drawn in; a band of rows moved when that saves bytes
+  // (plan_scroll), the shadow rows shifted with it; a row's changed cells.
+  bool too_small(int rows, std::string& out);
+  void clear_for_full(int rows, std::string& out);
+  void take_wanted(const Screen& screen, int rows);
   void scroll(int rows, const bool* changed_rows, std::string& out);
+  void emit_scroll(const ScrollPlan& plan, std::string& out);
+  void shift_shown(const ScrollPlan& plan);
+  bool paint_row(int row, bool full, std::string& out);
 
   Options options_;
   int term_cols_ = 0, term_rows_ = 0;

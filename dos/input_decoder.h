@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace dos {
 
@@ -17,6 +18,18 @@ class InputSink {
   virtual void extended(uint8_t scan) = 0;
   // A text cell (1-based) and the button word: bit 0 left, 1 right, 2 middle.
   virtual void mouse(int col, int row, int buttons) = 0;
+  // A terminal's reply to a query, no key: CSI, the parameters (starting
+  // with their marker: ?, > or =) and the final byte.
+  virtual void report(uint8_t /*final_byte*/, std::string_view /*params*/) {}
+};
+
+// Where the stream core's decoded input goes (see stream_core.h): the
+// machine's keyboard and mouse driver, or a program's own collector.
+class StreamInput : public InputSink {
+ public:
+  // The time by which the receiver lets in a report it holds back (a quick
+  // click's release in the mouse driver): a wait ends then. 0: none.
+  virtual uint64_t held_until_ms() const { return 0; }
 };
 
 class InputDecoder {
@@ -46,16 +59,23 @@ class InputDecoder {
 
  private:
   enum class State { kGround, kEsc, kCsi, kSs3, kString, kStringEsc, kX10, kLinuxF, kUtf8 };
+  // One byte in each state (see feed's table).
   void ground(uint8_t b, InputSink& sink);
   void escape(uint8_t b, InputSink& sink);
-  void dispatch_csi(uint8_t final_byte, InputSink& sink);
-  void dispatch_ss3(uint8_t final_byte, InputSink& sink);
+  void sequence(uint8_t b, InputSink& sink);
+  void string(uint8_t b, InputSink& sink);
+  void x10(uint8_t b, InputSink& sink);
+  void linux_f(uint8_t b, InputSink& sink);
+  void utf8(uint8_t b, InputSink& sink);
+  // A whole sequence, by its final byte.
+  void dispatch(bool csi, uint8_t final_byte, InputSink& sink);
   void mouse_report(int code, int x, int y, bool release, InputSink& sink);
   void reset();
 
   Options options_;
   State state_ = State::kGround;
-  static constexpr int kMaxParams = 32;
+  // Long enough for a terminal's longest reply to a device attributes query.
+  static constexpr int kMaxParams = 64;
   char params_[kMaxParams];
   int nparams_ = 0;
   bool intermediate_ = false;

@@ -1,12 +1,12 @@
 // Any bytes a terminal could send through the input decoder, in both its
 // modes: keys stay bytes, mouse cells stay on a sane screen, and a pending
 // sequence always ends when it expires.
+#include "dos/input_decoder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-
-#include "dos/termin.h"
 
 namespace {
 

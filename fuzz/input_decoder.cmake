@@ -1,0 +1,1 @@
+qm_fuzzer(input_decoder dos)

@@ -1,1 +1,0 @@
-qm_fuzzer(termin dos)
