@@ -119,7 +119,7 @@ test("the pager's indicator: a click pages, a held press pages on, then drags th
   await sleep(300);
   const end = await v.rows();
   await v.pointAt(80, 1);
-  assert.ok(await v.caughtUp());
+  assert.ok(await v.settled(), 'the drag waits for input');
   assert.deepEqual(await v.rows(), end, 'nothing moves during the drag');
   await v.shot('indicator-drag');
   // The keyboard is read all the while: Home goes to the top at once.

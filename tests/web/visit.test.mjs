@@ -109,7 +109,7 @@ test('a visit from the banner to the farewell', async () => {
   await v.page.mouse.down();
   assert.ok(await v.waitUntil(() => !document.getElementById('picture').hidden), 'the picture');
   await v.page.mouse.up();
-  assert.ok(await v.caughtUp(), 'the viewer has the release');
+  assert.ok(await v.settled(), 'the viewer has the release');
   const spawn = await v.page.evaluate(() => quillmoor.spawns.at(-1));
   assert.equal(spawn.name, 'QMR0.DAT');
   const file = spawn.args.at(-1);
@@ -137,7 +137,7 @@ test('a visit from the banner to the farewell', async () => {
   await v.key('x');
   assert.ok(await v.waitUntil(() => document.getElementById('picture').hidden), 'the picture closes');
   assert.ok(await v.waitFor('VGA Artwork'), 'the menus again');
-  assert.ok(await v.caughtUp(), 'the reader has looked at its input again');
+  assert.ok(await v.settled(), 'the reader waits for a key');
   assert.ok(await v.page.evaluate(() => document.getElementById('picture').hidden), 'the picture stays closed');
 
   // Out: Esc to the launcher, Esc to the closing screen, a key, the farewell.
