@@ -41,6 +41,24 @@ class AnsiInterpreter {
   void reset(uint8_t attr);
   void feed(AnsiTarget& target, const uint8_t* bytes, std::size_t n);
   void feed(AnsiTarget& target, uint8_t byte) { feed(target, &byte, 1); }
+  // One byte, when it is what most of art is: a character of text short of
+  // the last column of a row shown, or a digit of a sequence's parameter.
+  // False, with nothing done, for any other byte: feed it then.
+  bool feed_plain(uint16_t* cells, int rows, int& x, int y, uint64_t& dirty, uint8_t b) {
+    if (state_ == State::Ground) {
+      if (b < 0x20 || b == 0x7F || below_ || unsigned(x) >= 79u || unsigned(y) >= unsigned(rows))
+        return false;
+      cells[y * 80 + x] = uint16_t(b | (attr_ << 8));
+      dirty |= uint64_t(1) << y;
+      ++x;
+    } else if (state_ == State::Csi && b >= '0' && b <= '9') {
+      params_[count_] = uint8_t(params_[count_] * 10 + (b - '0'));
+    } else {
+      return false;
+    }
+    ++column_;
+    return true;
+  }
   // Drops a sequence or string left open, keeping the attribute and modes:
   // a new piece of output then starts on plain text.
   void restart();

@@ -88,6 +88,8 @@ struct Machine {
   int direct_polls = 0;
   // A quick click's release, held until the program has read the press.
   PressLatch latch;
+  // Busy polls the back end has said find nothing due (see poll).
+  int quiet_polls = 0;
 };
 
 // Marks rows first..last (1-based screen rows) as written.
@@ -132,6 +134,21 @@ void present();
 // A key or mouse poll: presents, then lets input in. A program whose poll
 // finds nothing waiting and nothing changed since its previous poll is idle:
 // it sleeps until input instead of spinning.
-void poll();
+void poll_now();
+
+// A key or mouse poll. A program busy writing (a piece streaming, a key test
+// after every byte) polls far more often than a frame or a look at the input
+// can be due: the polls the back end said are quiet are skipped here, each
+// for a counter's step, as long as the program wrote since the last poll
+// not skipped. An idle program's poll is never skipped: nothing written, it
+// is judged in full.
+inline void poll() {
+  Machine& m = machine();
+  if (m.quiet_polls > 0 && (m.dirty_rows != 0 || m.output_bytes != m.seen.output_bytes)) {
+    --m.quiet_polls;
+    return;
+  }
+  poll_now();
+}
 
 }  // namespace dos

@@ -32,7 +32,7 @@ class TerminalBackend : public HostBackend {
   void bell() override;
   bool mouse_present() override;
   void delay_started(unsigned ms) override;
-  bool poll_quiet() override;
+  int quiet_polls() override;
 
  private:
   // The tty's port; every write also keeps what a signal writes to give the

@@ -13,7 +13,6 @@ class TtyPort : public StreamPort {
   TtyPort(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
 
   uint64_t now_us() override;
-  uint64_t coarse_ms() override;
   // Output nobody will see again is the terminal hanging up, as far as the
   // program goes: it ends the way it would then (SIGHUP), at the write that
   // finds it gone or the sleep that sees it go.
