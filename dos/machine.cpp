@@ -136,10 +136,10 @@ void wait_input(int timeout_ms) {
 namespace {
 
 // Keys in the buffer: an extended key's two bytes are one key.
-int keys_buffered(const std::deque<uint8_t>& keys) {
+int keys_buffered(const KeyBytes& keys) {
   int n = 0;
-  for (auto it = keys.begin(); it != keys.end(); ++it, ++n)
-    if (*it == 0 && std::next(it) != keys.end()) ++it;
+  for (std::size_t i = 0; i < keys.size(); ++i, ++n)
+    if (keys[i] == 0 && i + 1 < keys.size()) ++i;
   return n;
 }
 

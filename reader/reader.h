@@ -83,7 +83,7 @@ class RecordReader {
   FILE* fp_;
   long left_ = 0;  // bytes of the file still to come
   std::size_t at_ = 0, end_ = 0;
-  uint8_t block_[4096];
+  uint8_t block_[32768];
 };
 // Moves the data file to the current article's record; false when there is
 // no file or no such record.
