@@ -78,8 +78,12 @@ def in_pty(work, env, cpu):
 
 
 class Tmux:
+    started = 0
+
     def __init__(self):
-        self.socket = f"qm-stream-{os.getpid()}"
+        # A server of its own each time: the last one may still be ending.
+        Tmux.started += 1
+        self.socket = f"qm-stream-{os.getpid()}-{Tmux.started}"
 
     def run(self, *args):
         r = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True)
