@@ -1,8 +1,10 @@
 #include "dos/exec.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -20,6 +22,46 @@ namespace {
 
 std::atomic<pid_t> g_child{0};  // the child program being waited for
 
+// How long a program ended from here has to give the terminal back itself,
+// in steps of 10 ms.
+constexpr int kGraceSteps = 100;
+
+void pause_a_step() {
+  struct timespec pause = {0, 10 * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+}
+
+// The child's own descendants that outlived it (the picture viewer of a
+// reader killed outright) were made this program's children by the kernel
+// (see PR_SET_CHILD_SUBREAPER). They would give the terminal back whenever
+// they end, even after this program has taken it again: they are ended
+// first, given the grace to do it themselves.
+void end_descendants() {
+  bool told = false;
+  for (int step = 0;; ++step) {
+    const pid_t w = waitpid(-1, nullptr, WNOHANG);
+    if (w > 0) continue;
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return;  // none left
+    if (!told || step == kGraceSteps) {
+      // Each of them: the children listed by every thread of this process.
+      char path[300];
+      DIR* tasks = opendir("/proc/self/task");
+      while (struct dirent* task = tasks ? readdir(tasks) : nullptr) {
+        if (task->d_name[0] == '.') continue;
+        snprintf(path, sizeof path, "/proc/self/task/%s/children", task->d_name);
+        if (FILE* f = fopen(path, "r")) {
+          for (int pid; fscanf(f, "%d", &pid) == 1;) kill(pid, told ? SIGKILL : SIGTERM);
+          fclose(f);
+        }
+      }
+      if (tasks) closedir(tasks);
+      told = true;
+    }
+    pause_a_step();
+  }
+}
+
 }  // namespace
 
 void exec_pass_signal(int sig) {
@@ -27,10 +69,7 @@ void exec_pass_signal(int sig) {
   if (child <= 0) return;
   const bool passes_on = sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT;
   kill(child, passes_on ? sig : SIGTERM);
-  for (int i = 0; i < 100 && waitpid(child, nullptr, WNOHANG) == 0; ++i) {
-    struct timespec pause = {0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
+  for (int i = 0; i < kGraceSteps && waitpid(child, nullptr, WNOHANG) == 0; ++i) pause_a_step();
 }
 
 int exec_wait(const char* path, const char* const argv[]) {
@@ -40,6 +79,9 @@ int exec_wait(const char* path, const char* const argv[]) {
   // runs.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  // While the child runs, its descendants that lose their parent come here
+  // instead of to init, so that none is left holding the terminal.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   // No handler of ours may run in the child between fork and exec.
   sigset_t all, old;
   sigfillset(&all);
@@ -82,10 +124,18 @@ int exec_wait(const char* path, const char* const argv[]) {
     } while (n < 0 && errno == EINTR);
     int status = 0;
     pid_t w;
-    do {
-      w = waitpid(pid, &status, 0);
-    } while (w < 0 && errno == EINTR);
+    for (;;) {
+      w = waitpid(pid, &status, WUNTRACED);
+      if (w < 0 && errno == EINTR) continue;
+      if (w != pid || !WIFSTOPPED(status)) break;
+      // Stopped from outside (kill -TSTP aimed at the child alone): this
+      // program stops with it, so that the shell has its terminal back
+      // instead of a frozen screen, and both go on when continued.
+      raise(SIGTSTP);
+      kill(pid, SIGCONT);
+    }
     g_child = 0;
+    end_descendants();
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
     if (n <= 0 && w == pid) {
@@ -97,6 +147,7 @@ int exec_wait(const char* path, const char* const argv[]) {
     }
   }
   close(report[0]);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
   return result;
 }
 

@@ -8,7 +8,10 @@ namespace dos {
 // Runs the program file at path (already validated by spawnv: a name in the
 // current directory) with argv and waits for it. The caller has handed the
 // terminal over first. Returns its exit code, 128 + the signal that ended it,
-// or -1 when it could not run at all.
+// or -1 when it could not run at all. A child stopped from outside stops its
+// parent too, and is continued with it; descendants the child leaves behind
+// are ended before this returns, so that the caller takes the terminal back
+// from nobody.
 int exec_wait(const char* path, const char* const argv[]);
 
 // From a fatal signal's handler (exec_wait makes it the tty's fatal hook): a
