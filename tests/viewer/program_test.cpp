@@ -134,6 +134,20 @@ TEST(ViewerProgram, HandsTheTerminalBackWhenEndedBySignal) {
   }
 }
 
+// A terminal that has stopped reading (a frozen emulator, a stalled ssh client): a signal still
+// ends the viewer, which gives back the modes and as much of its restore as the terminal takes.
+TEST(ViewerProgram, ASignalEndsItWhenTheTerminalHasStoppedReading) {
+  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", shipped("QMR13.DAT")}, kEnv);
+  ASSERT_TRUE(child.started());
+  child.stop_output();
+  ASSERT_TRUE(child.blocked_in_write());
+  child.signal(SIGTERM);
+  const std::optional<int> status = child.wait_for(5000);
+  ASSERT_TRUE(status) << "the signal's restore waits on the terminal";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_TRUE(child.modes_restored());
+}
+
 TEST(ViewerProgram, DrawsAgainWhenTheTerminalChangesSize) {
   PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", shipped("QMR20.DAT")}, kEnv);
   ASSERT_TRUE(child.started());
