@@ -1,8 +1,9 @@
 // Decodes what a terminal sends into what a DOS keyboard and mouse driver
 // deliver: key bytes, extended keys (a scan code after a 0 byte) and mouse
 // states. Escape sequences of xterm, tmux, rxvt and the Linux console are
-// known; anything else that starts with ESC is swallowed whole, so garbage
-// never turns into keys the user did not press.
+// known, and the kitty keyboard protocol's; anything else that starts with
+// ESC is swallowed whole, so garbage never turns into keys the user did not
+// press.
 #pragma once
 
 #include <cstddef>
