@@ -87,6 +87,10 @@ class StreamCore {
   };
   WaitEnd wait(int timeout_ms);
 
+  // The terminal changed within the last kSettleMs: it may be resizing
+  // still, and the wait that ends kChanged once it has stopped is to come.
+  bool settling() const { return settle_ms_ != 0; }
+
   // Nothing is due before the next frame or look: a busy program's poll
   // now would only note the screen (see Backend::poll_quiet).
   bool quiet(uint64_t now_ms) const {

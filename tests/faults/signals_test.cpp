@@ -319,9 +319,9 @@ tcflag_t PaneModes(Pane& p) {
 // The stand-in viewer here takes its time, as a loaded machine may.
 TEST_F(Chain, AChildKilledOutrightLeavesNothingBehindToUndoTheLauncher) {
   const fs::path viewing = dir_ / "viewing";
-  Script(Issue() / "QMR0.DAT", "trap 'sleep 0.3; stty sane; exit 143' TERM\nstty raw -echo\ntouch " +
-                                   shell_quote(viewing.string()) +
-                                   "\nwhile :; do sleep 0.05; done");
+  Script(Issue() / "QMR0.DAT",
+         "trap 'sleep 0.3; stty sane; exit 143' TERM\nstty raw -echo\ntouch " +
+             shell_quote(viewing.string()) + "\nwhile :; do sleep 0.05; done");
   Open();
   Start("opener");
   ASSERT_TRUE(ToLauncher());

@@ -69,6 +69,12 @@ class PtyChild {
     }
     return true;
   }
+  // Reads what comes for ms, as a terminal keeps reading.
+  void read_for(int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (read_some(until)) {
+    }
+  }
   // Reads everything until the child's side of the terminal closes.
   void read_to_end() {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
