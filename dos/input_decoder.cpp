@@ -361,8 +361,28 @@ void InputDecoder::ground(uint8_t b, InputSink& sink) {
   // Any other byte >= 128 is not UTF-8 and no key.
 }
 
+bool InputDecoder::takes(uint8_t b) const {
+  switch (state_) {
+    case State::kEsc:
+      return !options_.scripted || b == '[' || b == 'O';
+    case State::kCsi:
+    case State::kSs3:
+    case State::kLinuxF:
+      return b >= 0x20 && b <= 0x7E;
+    case State::kUtf8:
+      return (b & 0xC0) == 0x80;
+    default:
+      return true;
+  }
+}
+
 void InputDecoder::escape(uint8_t b, InputSink& sink) {
   reset();
+  if (options_.scripted && b != '[' && b != 'O') {
+    sink.key(KEY_ESC);
+    ground(b, sink);
+    return;
+  }
   switch (b) {
     case '[':
       state_ = State::kCsi;

@@ -20,6 +20,7 @@ StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
   o.render.erase_in_colour = caps.bce;
   o.input.utf8 = utf8;
   o.input.lf_is_enter = !in_tty;
+  o.scripted = !in_tty;
   return o;
 }
 

@@ -7,9 +7,10 @@ namespace {
 // How long a press waits for its release before it counts as the click.
 constexpr uint64_t kReleaseWaitMs = 1000;
 
-dos::StreamCore::Options core_options(bool utf8) {
+dos::StreamCore::Options core_options(bool utf8, bool scripted) {
   dos::StreamCore::Options o;
   o.input = viewer_input_options(utf8);
+  o.scripted = scripted;
   // The viewer's waits are its own: nothing it does goes unseen.
   o.idle_looks = 0;
   return o;
@@ -41,8 +42,8 @@ void WakeInput::clear() {
   release_by_ms_ = 0;
 }
 
-KeyWait::KeyWait(dos::StreamPort& port, bool utf8, bool mouse)
-    : port_(port), mouse_(mouse), core_(core_options(utf8), port, input_) {}
+KeyWait::KeyWait(dos::StreamPort& port, bool utf8, bool mouse, bool scripted)
+    : port_(port), mouse_(mouse), core_(core_options(utf8, scripted), port, input_) {}
 
 std::string KeyWait::query_attributes(int timeout_ms) {
   port_.write("\x1b[c");

@@ -52,8 +52,10 @@ class WakeInput : public dos::StreamInput {
 class KeyWait {
  public:
   // mouse: whether the terminal reports the mouse (terminfo's kmous, as the
-  // reader takes it); else it is never asked to.
-  KeyWait(dos::StreamPort& port, bool utf8, bool mouse = true);
+  // reader takes it); else it is never asked to. scripted: the input is no
+  // terminal, and only the one key the viewer waits for is read of it (see
+  // dos::StreamCore::Options).
+  KeyWait(dos::StreamPort& port, bool utf8, bool mouse = true, bool scripted = false);
   // Until a key, a click (press and release, or the press alone after a
   // second), the end of input, or a change of the terminal once it has
   // settled (a storm of resizes is one). Mouse reports are on only

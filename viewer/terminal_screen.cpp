@@ -47,7 +47,7 @@ TerminalScreen::TerminalScreen(int in_fd, int out_fd)
       mouse_(in_tty_ && ::isatty(out_fd) == 1 && dos::term_caps_from_environment().mouse),
       restore_(restore_bytes(mouse_, "")),
       port_(in_fd, out_fd),
-      keys_(port_, utf8_, mouse_) {
+      keys_(port_, utf8_, mouse_, !in_tty_) {
   entered_ = true;
   dos::tty_open(in_fd_, out_fd_);
   dos::tty_set_restore(restore_);

@@ -376,5 +376,35 @@ TEST_F(Chain, InputThatIsNotATerminalEndsTheProgramsAtItsEnd) {
   EXPECT_EQ(Ended(), 0);
 }
 
+// A visit as a script of keys, from a file or a pipe: each program reads
+// only the keys it asks for and leaves the rest to the next, so the opener,
+// a section and its picture viewer each get their own, and the visit ends
+// with the farewell. The keys: no sound, section 1, Left to its pictures,
+// Enter, a key to end the picture, Esc out of the section and out of the
+// launcher, a key on the closing screen.
+TEST_F(Chain, AScriptedVisitGoesRoundToTheFarewell) {
+  const fs::path visit = dir_ / "visit.txt";
+  WriteAll(visit, "n1\x1b[D\rx\x1b\x1bx");
+  // The viewer, as itself, marks that it ran.
+  fs::rename(Issue() / "QMR0.DAT", Issue() / "QMR0.BIN");
+  const fs::path viewed = dir_ / "viewed";
+  Script(Issue() / "QMR0.DAT",
+         "touch " + shell_quote(viewed.string()) + "\nexec ./QMR0.BIN \"$@\"");
+  const std::pair<std::string, std::string> ways[] = {
+      {"opener < " + shell_quote(visit.string()), "LANG=C.UTF-8"},
+      {"opener", "cat " + shell_quote(visit.string()) + " | LANG=C.UTF-8"},
+  };
+  Open();
+  for (const auto& [program, env] : ways) {
+    SCOPED_TRACE(env + " " + program);
+    fs::remove(viewed);
+    Type("clear");
+    Start(program, env);
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_TRUE(WaitFor(kFarewell));
+    EXPECT_TRUE(fs::exists(viewed)) << "the picture was not shown";
+  }
+}
+
 }  // namespace
 }  // namespace faults
