@@ -117,11 +117,16 @@ TEST(Decoder, ByteByByteIsTheSame) {
   }
 }
 
-TEST(Decoder, LinesFromAPipe) {
-  InputDecoder::Options pipe;
-  pipe.lf_is_enter = true;
-  EXPECT_EQ(decode("y\n", pipe), "K121 K13");
+// Keys from a file or a pipe: lines end with LF, and ESC starts a sequence
+// only with [ or O; else it is the Esc key (no time tells Alt+N from Esc, N).
+TEST(Decoder, AScriptOfKeys) {
+  InputDecoder::Options script;
+  script.lf_is_enter = true;
+  script.scripted = true;
+  EXPECT_EQ(decode("y\n", script), "K121 K13");
   EXPECT_EQ(decode("y\n"), "K121 K10");  // Ctrl+J at a terminal
+  EXPECT_EQ(decode("\x1bn\x1b\x1b[A\x1bOB\x1b]x", script), "K27 K110 K27 E72 E80 K27 K93 K120");
+  EXPECT_EQ(decode("\x1bn"), "E49");
 }
 
 TEST(Decoder, Latin1WithoutUtf8) {
