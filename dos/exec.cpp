@@ -21,6 +21,8 @@ namespace dos {
 namespace {
 
 std::atomic<pid_t> g_child{0};  // the child program being waited for
+// It was seen stopped, and this program stops because it did.
+std::atomic<bool> g_child_stopped{false};
 
 // How long a program ended from here has to give the terminal back itself,
 // in steps of 10 ms.
@@ -67,13 +69,37 @@ void end_descendants() {
 void exec_pass_signal(int sig) {
   const pid_t child = g_child.load();
   if (child <= 0) return;
+  if (sig == SIGCONT) {
+    kill(child, SIGCONT);
+    return;
+  }
+  if (sig == SIGTSTP) {
+    if (g_child_stopped.load()) return;
+    // Stopped while the child has the terminal: the child stops first and
+    // gives the terminal back itself. Its stop is taken here (not its end,
+    // which exec_wait reaps).
+    kill(child, SIGTSTP);
+    siginfo_t info;
+    for (int i = 0; i < kGraceSteps; ++i) {
+      info.si_pid = 0;
+      if (waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOHANG) != 0 ||
+          info.si_pid == child)
+        return;
+      info.si_pid = 0;
+      if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          info.si_pid == child)
+        return;
+      pause_a_step();
+    }
+    return;
+  }
   const bool passes_on = sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT;
   kill(child, passes_on ? sig : SIGTERM);
   for (int i = 0; i < kGraceSteps && waitpid(child, nullptr, WNOHANG) == 0; ++i) pause_a_step();
 }
 
 int exec_wait(const char* path, const char* const argv[]) {
-  tty_set_fatal_hook(exec_pass_signal);
+  tty_set_signal_hook(exec_pass_signal);
   int result = -1;
   // The child writes exec's error here; a pipe closed empty by exec means it
   // runs.
@@ -131,7 +157,9 @@ int exec_wait(const char* path, const char* const argv[]) {
       // Stopped from outside (kill -TSTP aimed at the child alone): this
       // program stops with it, so that the shell has its terminal back
       // instead of a frozen screen, and both go on when continued.
+      g_child_stopped = true;
       raise(SIGTSTP);
+      g_child_stopped = false;
       kill(pid, SIGCONT);
     }
     g_child = 0;

@@ -14,11 +14,11 @@ namespace dos {
 // from nobody.
 int exec_wait(const char* path, const char* const argv[]);
 
-// From a fatal signal's handler (exec_wait makes it the tty's fatal hook): a
-// child program running in the terminal ends with its parent (else it would
-// go on as an orphan sharing the terminal with the shell); it gets a moment
-// to give the terminal back itself. Async-signal-safe; nothing when no child
-// runs.
+// From a fatal signal's or a stop's handler (exec_wait makes it the tty's
+// signal hook): a child program running in the terminal ends with its parent
+// (else it would go on as an orphan sharing the terminal with the shell),
+// and stops and goes on with it; it gets a moment to give the terminal back
+// itself. Async-signal-safe; nothing when no child runs.
 void exec_pass_signal(int sig);
 
 }  // namespace dos

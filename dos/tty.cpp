@@ -38,7 +38,7 @@ int g_wake[2] = {-1, -1};
 // The output again, opened non-blocking for the signal handlers alone (see
 // signal_write); -1 when it could not be, or need not be (a regular file).
 int g_out_signal = -1;
-std::atomic<void (*)(int)> g_fatal_hook{nullptr};
+std::atomic<void (*)(int)> g_signal_hook{nullptr};
 
 // How long a signal's way out may spend writing to a terminal that does not
 // take the bytes (a frozen emulator, a stalled ssh client). Any terminal that
@@ -146,13 +146,15 @@ void emergency_restore() {
 // Stopped from outside (a key stops nothing in raw mode): the shell gets its
 // terminal back, and the program takes it again when continued.
 //
-// Handed over to a child, the program stops because the child did (see
-// exec_wait): the child has given its screen back, and the modes go back as
-// they were found. When continued, the child takes the terminal again
-// itself.
+// Handed over to a child, the program stops with the child (see
+// exec_pass_signal): the child has given its screen back, and the modes go
+// back as they were found. When continued, the child takes the terminal
+// again itself.
 void on_stop(int sig) {
   const int saved_errno = errno;
   const bool taken = g_taken.load();
+  void (*hook)(int) = g_signal_hook.load();
+  if (hook) hook(sig);
   if (g_handed_over.load()) give_back_modes();
   emergency_restore();
   struct sigaction sa, old;
@@ -168,6 +170,7 @@ void on_stop(int sig) {
   // Continued.
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   sigaction(sig, &old, nullptr);
+  if (hook) hook(SIGCONT);
   if (taken) {
     if (g_have_saved) tcsetattr(g_in, TCSANOW, &g_raw);
     g_resume.write_out();
@@ -180,7 +183,7 @@ void on_stop(int sig) {
 
 void on_fatal_signal(int sig) {
   const int saved_errno = errno;
-  if (void (*hook)(int) = g_fatal_hook.load()) hook(sig);
+  if (void (*hook)(int) = g_signal_hook.load()) hook(sig);
   // Handed over to a child, which has given its own screen back by now:
   // only the modes are still to come back.
   if (g_handed_over.exchange(false)) give_back_modes();
@@ -252,7 +255,7 @@ void tty_close() {
   g_have_saved = false;
 }
 
-void tty_set_fatal_hook(void (*hook)(int sig)) { g_fatal_hook = hook; }
+void tty_set_signal_hook(void (*hook)(int sig)) { g_signal_hook = hook; }
 
 void tty_enter_raw(bool raw_output) {
   if (g_have_saved) {

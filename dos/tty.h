@@ -28,10 +28,11 @@ void tty_close();
 // between fork and exec.
 void tty_default_handlers();
 
-// Called first by the handler of a fatal signal, with the signal, before
-// the terminal is given back (async-signal-safe code only): how program
-// execution ends a child with its parent.
-void tty_set_fatal_hook(void (*hook)(int sig));
+// Called first by the handler of a fatal signal or a stop, with the signal,
+// before the terminal is given back, and with SIGCONT when continued after
+// the stop (async-signal-safe code only): how program execution ends or
+// stops a child with its parent.
+void tty_set_signal_hook(void (*hook)(int sig));
 
 // Raw mode: bytes as typed, no echo, no signals from keys. raw_output also
 // stops the line discipline turning LF into CR LF. From now a fatal signal

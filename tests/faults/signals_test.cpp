@@ -338,31 +338,36 @@ TEST_F(Chain, AChildKilledOutrightLeavesNothingBehindToUndoTheLauncher) {
   LeaveOpener();
 }
 
-// kill -TSTP aimed at a section alone: the opener stops with it, so the
-// shell has its prompt and the terminal as the user had it, not a frozen
-// screen with the signal keys off; fg brings both back, the section drawn
-// whole again and reading keys.
-TEST_F(Chain, AStopAimedAtTheChildAloneStopsTheChain) {
-  Open();
-  const int child = StartSectionTwo();
-  ASSERT_GT(child, 0);
-  ASSERT_TRUE(WaitFor("Poems"));
-  ::kill(child, SIGTSTP);
-  // The shell goes on with its line: the opener's status is the stop's.
-  EXPECT_EQ(Ended(), 128 + SIGTSTP);
-  Type("fg");
-  ASSERT_TRUE(WaitFor("Poems"));
-  ASSERT_TRUE(WaitFor("$ fg", false)) << "the section did not draw its screen whole";
-  BackToLauncher(child);
-  Key("Escape");
-  ASSERT_TRUE(WaitFor(kLauncherRow, false));
-  Key("x");
-  ASSERT_TRUE(WaitFor(kFarewell));
-  EXPECT_TRUE(Gone(opener_));
-  const fs::path after = dir_ / "after-fg";
-  Type("stty -g > " + shell_quote(after.string()));
-  ASSERT_TRUE(WaitForFile(after));
-  EXPECT_EQ(read_file(after), read_file(dir_ / "before1"));
+// kill -TSTP aimed at one program of the chain alone, the section or the
+// opener: the chain stops as one, so the shell has its prompt and the
+// terminal as the user had it, not a frozen screen with the signal keys off,
+// or a section drawing over the shell; fg brings both back, the section
+// drawn whole again and reading keys.
+TEST_F(Chain, AStopAimedAtOneProgramStopsTheChain) {
+  for (const bool at_the_section : {true, false}) {
+    SCOPED_TRACE(at_the_section ? "the section" : "the opener");
+    Open();
+    const int child = StartSectionTwo();
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitFor("Poems"));
+    ::kill(at_the_section ? child : opener_, SIGTSTP);
+    // The shell goes on with its line: the opener's status is the stop's.
+    EXPECT_EQ(Ended(), 128 + SIGTSTP);
+    Type("fg");
+    ASSERT_TRUE(WaitFor("Poems"));
+    ASSERT_TRUE(WaitFor("$ fg", false)) << "the section did not draw its screen whole";
+    BackToLauncher(child);
+    Key("Escape");
+    ASSERT_TRUE(WaitFor(kLauncherRow, false));
+    Key("x");
+    ASSERT_TRUE(WaitFor(kFarewell));
+    EXPECT_TRUE(Gone(opener_));
+    const fs::path after = dir_ / "after-fg";
+    fs::remove(after);
+    Type("stty -g > " + shell_quote(after.string()));
+    ASSERT_TRUE(WaitForFile(after));
+    EXPECT_EQ(read_file(after), read_file(dir_ / ("before" + std::to_string(runs_))));
+  }
 }
 
 // Input that is not a terminal: at its end the program, and the child it
