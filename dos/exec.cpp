@@ -33,34 +33,38 @@ void pause_a_step() {
   nanosleep(&pause, nullptr);
 }
 
+// Sends sig to every child of this process: those listed by each of its
+// threads.
+void signal_children(int sig) {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return;
+  char path[300];
+  while (struct dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    snprintf(path, sizeof path, "/proc/self/task/%s/children", task->d_name);
+    if (FILE* f = fopen(path, "r")) {
+      for (int pid; fscanf(f, "%d", &pid) == 1;) kill(pid, sig);
+      fclose(f);
+    }
+  }
+  closedir(tasks);
+}
+
 // The child's own descendants that outlived it (the picture viewer of a
 // reader killed outright) were made this program's children by the kernel
 // (see PR_SET_CHILD_SUBREAPER). They would give the terminal back whenever
 // they end, even after this program has taken it again: they are ended
-// first, given the grace to do it themselves.
+// first, given the grace to do it themselves. One that cannot be ended
+// (a process stuck in the kernel) is left after twice the grace.
 void end_descendants() {
-  bool told = false;
-  for (int step = 0;; ++step) {
+  for (int step = 0; step <= 2 * kGraceSteps;) {
     const pid_t w = waitpid(-1, nullptr, WNOHANG);
-    if (w > 0) continue;
-    if (w < 0 && errno == EINTR) continue;
+    if (w > 0 || (w < 0 && errno == EINTR)) continue;
     if (w < 0) return;  // none left
-    if (!told || step == kGraceSteps) {
-      // Each of them: the children listed by every thread of this process.
-      char path[300];
-      DIR* tasks = opendir("/proc/self/task");
-      while (struct dirent* task = tasks ? readdir(tasks) : nullptr) {
-        if (task->d_name[0] == '.') continue;
-        snprintf(path, sizeof path, "/proc/self/task/%s/children", task->d_name);
-        if (FILE* f = fopen(path, "r")) {
-          for (int pid; fscanf(f, "%d", &pid) == 1;) kill(pid, told ? SIGKILL : SIGTERM);
-          fclose(f);
-        }
-      }
-      if (tasks) closedir(tasks);
-      told = true;
-    }
+    if (step == 0) signal_children(SIGTERM);
+    if (step == kGraceSteps) signal_children(SIGKILL);
     pause_a_step();
+    ++step;
   }
 }
 

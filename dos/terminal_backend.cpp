@@ -54,7 +54,9 @@ void TerminalBackend::start() {
 
 void TerminalBackend::take_terminal() {
   tty_enter_raw();
-  if (mouse_on_) port_.write(kMouseOn);
+  // A program that does not use the mouse still turns off the reports a
+  // child program that died may have left on.
+  if (mouse_) port_.write(mouse_on_ ? kMouseOn : kMouseOff);
   tty_set_resume(mouse_on_ ? kMouseOn : "");
   sent_frame();
   // The terminal may have been someone else's: its size asked again, the

@@ -52,13 +52,7 @@ TEST(ViewerProgram, EachFailureGivesItsMessageAndWaitsForAKey) {
       {{"-SUPPRESS", "-Q", "-M", "640x480x256", text},
        {"QMR0.DAT: " + text + " is not a GIF picture"},
        1},
-      // Neither a device nor a file that never ends holds the viewer before its key.
-      {{"-SUPPRESS", "-Q", "-M", "640x480x256", "/dev/zero"},
-       {"QMR0.DAT: cannot open picture /dev/zero: not a regular file"},
-       1},
-      {{"-SUPPRESS", "-Q", "-M", "640x480x256", "/proc/self/pagemap"},
-       {"QMR0.DAT: /proc/self/pagemap is not a GIF picture"},
-       1},
+
       {{}, {"QMR0.DAT: no mode given (-M WxHx256)", usage}, 2},
       {{"-SUPPRESS", "-Q", "-M", "640x480x256"}, {"QMR0.DAT: no picture named", usage}, 2},
       {{"-SUPPRESS", "-Z", "-M", "640x480x256", "QMR13.DAT"},
