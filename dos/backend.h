@@ -37,6 +37,9 @@ class Backend {
   virtual void bell() = 0;
   // Whether a mouse driver is installed (the terminal reports the mouse).
   virtual bool mouse_present() = 0;
+  // The program has called the mouse driver: it uses the mouse from now on,
+  // and a terminal is asked for its reports only then.
+  virtual void mouse_wanted() {}
   // The free far and near heap a program is told: the host's own figures
   // (host_far_free, host_near_free) unless the back end says otherwise.
   virtual unsigned long far_free();

@@ -86,6 +86,41 @@ constexpr KeyRow kKeys[] = {
     {'O', 'n', kAny, false, '.'},
     {'O', 'o', kAny, false, '/'},
     {'O', 'X', kAny, false, '='},
+    // The kitty keyboard protocol, left on by another program: CSI, the key's
+    // number, the modifiers and u. Its keys that are no text, and the
+    // keypad; a text key is its character (see kitty_text_key).
+    {'[', 'u', 27, false, KEY_ESC},
+    {'[', 'u', 13, false, KEY_ENTER},
+    {'[', 'u', 9, false, KEY_TAB},
+    {'[', 'u', 127, false, KEY_BACKSPACE},
+    {'[', 'u', 57399, false, '0'},
+    {'[', 'u', 57400, false, '1'},
+    {'[', 'u', 57401, false, '2'},
+    {'[', 'u', 57402, false, '3'},
+    {'[', 'u', 57403, false, '4'},
+    {'[', 'u', 57404, false, '5'},
+    {'[', 'u', 57405, false, '6'},
+    {'[', 'u', 57406, false, '7'},
+    {'[', 'u', 57407, false, '8'},
+    {'[', 'u', 57408, false, '9'},
+    {'[', 'u', 57409, false, '.'},
+    {'[', 'u', 57410, false, '/'},
+    {'[', 'u', 57411, false, '*'},
+    {'[', 'u', 57412, false, '-'},
+    {'[', 'u', 57413, false, '+'},
+    {'[', 'u', 57414, false, KEY_ENTER},
+    {'[', 'u', 57415, false, '='},
+    {'[', 'u', 57416, false, ','},
+    {'[', 'u', 57417, true, SCAN_LEFT},
+    {'[', 'u', 57418, true, SCAN_RIGHT},
+    {'[', 'u', 57419, true, SCAN_UP},
+    {'[', 'u', 57420, true, SCAN_DOWN},
+    {'[', 'u', 57421, true, SCAN_PGUP},
+    {'[', 'u', 57422, true, SCAN_PGDN},
+    {'[', 'u', 57423, true, SCAN_HOME},
+    {'[', 'u', 57424, true, SCAN_END},
+    {'[', 'u', 57425, true, SCAN_INS},
+    {'[', 'u', 57426, true, SCAN_DEL},
 };
 
 // The scan code of the key a character sits on, as Alt with it reports
@@ -113,13 +148,18 @@ int alt_scan(uint8_t c) {
 }
 
 // The number at a parameter's place in a parameter string ("1;5": 1 at 0, 5
-// at 1), or def when there is none. Huge numbers saturate instead of
-// overflowing.
-int param(const char* p, int n, int index, int def) {
+// at 1), or at a place within it ("104:72;2": 72 at 0, 1), or def when there
+// is none. Huge numbers saturate instead of overflowing.
+int param(const char* p, int n, int index, int def, int sub = 0) {
   int i = 0;
   for (int k = 0; k < index; ++k) {
     while (i < n && p[i] != ';') ++i;
     if (i >= n) return def;
+    ++i;
+  }
+  for (int k = 0; k < sub; ++k) {
+    while (i < n && p[i] != ';' && p[i] != ':') ++i;
+    if (i >= n || p[i] != ':') return def;
     ++i;
   }
   if (i >= n || p[i] < '0' || p[i] > '9') return def;
@@ -129,6 +169,51 @@ int param(const char* p, int n, int index, int def) {
     ++i;
   }
   return v;
+}
+
+// The kitty protocol's modifiers, less one as sent, and its event types.
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kCapsLock = 64;
+constexpr int kRelease = 3;
+
+// A text key in the kitty protocol's form: CSI, its character's code point
+// (the unshifted key, the shifted one after a colon when the terminal says),
+// the modifiers, the text it types when the terminal says, and u. What a DOS
+// keyboard gives for it: the character, Shift making a capital, Ctrl the
+// control byte, Alt the key's scan code. Keys with no character of the code
+// page (the modifiers alone, media keys) give nothing.
+void kitty_text_key(const char* p, int n, InputSink& sink) {
+  const int mods = std::max(param(p, n, 1, 1) - 1, 0);
+  int c = param(p, n, 0, -1);
+  const int shifted = param(p, n, 0, -1, 1);
+  const int text = param(p, n, 2, -1);
+  if (mods & kAlt) {
+    const int scan = c >= 0 && c < 0x80 ? alt_scan(static_cast<uint8_t>(c)) : -1;
+    if (scan >= 0) sink.extended(static_cast<uint8_t>(scan));
+    return;
+  }
+  if (mods & kCtrl) {
+    if (c >= 'a' && c <= 'z') {
+      sink.key(static_cast<uint8_t>(c - 'a' + 1));
+    } else if (c == ' ' || c == '2' || c == '@') {
+      sink.extended(SCAN_CTRL_AT);
+    } else if (c >= '[' && c <= '_') {
+      sink.key(static_cast<uint8_t>(c - '@'));
+    }
+    return;
+  }
+  if (text > 0) {
+    c = text;
+  } else if ((mods & kShift) && shifted > 0) {
+    c = shifted;
+  } else if (c >= 'a' && c <= 'z' && ((mods & kShift) != 0) != ((mods & kCapsLock) != 0)) {
+    c -= 'a' - 'A';
+  }
+  if (c >= 0x20 && c < 0x7F) {
+    sink.key(static_cast<uint8_t>(c));
+  } else if (c >= 0x80) {
+    const int code = cp437_from_unicode(static_cast<char32_t>(c));
+    if (code >= 0) sink.key(static_cast<uint8_t>(code));
+  }
 }
 
 }  // namespace
@@ -276,8 +361,28 @@ void InputDecoder::ground(uint8_t b, InputSink& sink) {
   // Any other byte >= 128 is not UTF-8 and no key.
 }
 
+bool InputDecoder::takes(uint8_t b) const {
+  switch (state_) {
+    case State::kEsc:
+      return !options_.scripted || b == '[' || b == 'O';
+    case State::kCsi:
+    case State::kSs3:
+    case State::kLinuxF:
+      return b >= 0x20 && b <= 0x7E;
+    case State::kUtf8:
+      return (b & 0xC0) == 0x80;
+    default:
+      return true;
+  }
+}
+
 void InputDecoder::escape(uint8_t b, InputSink& sink) {
   reset();
+  if (options_.scripted && b != '[' && b != 'O') {
+    sink.key(KEY_ESC);
+    ground(b, sink);
+    return;
+  }
   switch (b) {
     case '[':
       state_ = State::kCsi;
@@ -350,6 +455,9 @@ void InputDecoder::dispatch(bool csi, uint8_t f, InputSink& sink) {
     if (csi) sink.report(f, std::string_view(p, static_cast<size_t>(n)));
     return;
   }
+  // A key let go (the kitty protocol's event types, when asked for) is no
+  // key: its press was.
+  if (csi && param(p, n, 1, 1, 1) == kRelease) return;
   const char intro = csi ? '[' : 'O';
   const int number = param(p, n, 0, -1);
   for (const KeyRow& row : kKeys) {
@@ -360,6 +468,10 @@ void InputDecoder::dispatch(bool csi, uint8_t f, InputSink& sink) {
     } else {
       sink.key(row.code);
     }
+    return;
+  }
+  if (csi && f == 'u') {
+    kitty_text_key(p, n, sink);
     return;
   }
   // Anything else (200/201, the paste brackets, and the rest) is no key.

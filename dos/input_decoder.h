@@ -1,8 +1,9 @@
 // Decodes what a terminal sends into what a DOS keyboard and mouse driver
 // deliver: key bytes, extended keys (a scan code after a 0 byte) and mouse
 // states. Escape sequences of xterm, tmux, rxvt and the Linux console are
-// known; anything else that starts with ESC is swallowed whole, so garbage
-// never turns into keys the user did not press.
+// known, and the kitty keyboard protocol's; anything else that starts with
+// ESC is swallowed whole, so garbage never turns into keys the user did not
+// press.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,10 @@ class StreamInput : public InputSink {
   // The time by which the receiver lets in a report it holds back (a quick
   // click's release in the mouse driver): a wait ends then. 0: none.
   virtual uint64_t held_until_ms() const { return 0; }
+  // Whether the receiver asks for input now. Scripted input (see
+  // StreamCore::Options) is read only then: the machine does not while a
+  // delay runs or a key waits in its buffer.
+  virtual bool wants_input() const { return true; }
 };
 
 class InputDecoder {
@@ -43,6 +48,10 @@ class InputDecoder {
     bool utf8 = true;  // bytes >= 128 are UTF-8 (else Latin-1)
     // Input that is not a terminal ends lines with LF; a DOS Enter is CR.
     bool lf_is_enter = false;
+    // Input that is not a terminal (a script of keys) has no timing to tell
+    // a lone ESC from the start of a sequence: ESC starts one only with [ or
+    // O, and anything else after it is the Esc key and then a key of its own.
+    bool scripted = false;
     // The wheel scrolls as the arrow keys would (else it gives nothing).
     bool wheel_as_arrows = true;
   };
@@ -53,6 +62,9 @@ class InputDecoder {
   void feed(const uint8_t* data, size_t n, InputSink& sink);
   // Whether bytes of an unfinished sequence wait for more.
   bool pending() const { return state_ != State::kGround; }
+  // Whether b, fed now, would belong to the sequence under way; one that
+  // does not ends it and stands for itself (so it can be left unread).
+  bool takes(uint8_t b) const;
   // The rest did not come in time: a lone ESC is the Esc key, ESC [ and
   // ESC O are Alt+[ and Alt+O, anything else unfinished is dropped.
   void expire(InputSink& sink);

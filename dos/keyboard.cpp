@@ -35,9 +35,11 @@ void delay(unsigned ms) {
   // Deadlines on the back end's clock: input that arrives meanwhile is
   // taken in and the wait goes on for the rest.
   const uint64_t deadline = m.backend->now_ms() + ms;
+  m.delaying = true;
   for (;;) {
     uint64_t now = m.backend->now_ms();
     if (now >= deadline) break;
     dos::wait_input(int(std::min<uint64_t>(deadline - now, INT_MAX)));
   }
+  m.delaying = false;
 }

@@ -33,6 +33,7 @@ void reset_machine(uint8_t startup_attr) {
   m.cursor_shape = 2;
   m.keys.clear();
   m.overflowing = false;
+  m.delaying = false;
   m.mouse = MouseDriver{};
   m.latch = PressLatch{};
   mouse_reset(m);
@@ -181,6 +182,9 @@ class MachineInput : public StreamInput {
   void extended(uint8_t scan) override { feed_extended(scan); }
   void mouse(int col, int row, int buttons) override { feed_mouse(col, row, buttons); }
   uint64_t held_until_ms() const override { return mouse_release_due(); }
+  // A key is asked for by a poll or a key read with none in the buffer; a
+  // delay asks for nothing.
+  bool wants_input() const override { return machine().keys.empty() && !machine().delaying; }
 };
 
 }  // namespace

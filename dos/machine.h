@@ -102,6 +102,8 @@ struct Machine {
   Backend* backend = nullptr;
 
   uint64_t keys_taken = 0, output_bytes = 0, delays = 0, spawns = 0;
+  // A delay runs: the program does not ask for keys (see wants_input).
+  bool delaying = false;
   // The state at the previous key or mouse poll.
   uint16_t seen_video[kCells] = {};
   PollMark seen{};

@@ -106,6 +106,7 @@ void intr(int intno, REGPACK* regs) {
   // No driver behind the vector: the call returns with the registers as
   // they were, so a reset reads AX = 0.
   if (intno != 0x33 || !regs || !dos::mouse_installed(m)) return;
+  m.backend->mouse_wanted();
   dos::MouseDriver& d = m.mouse;
   switch (regs->r_ax) {
     case 0:

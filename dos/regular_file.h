@@ -13,7 +13,8 @@ namespace dos {
 
 // The file's descriptor (blocking again, closed on exec), its status in
 // `st`; or -1 with errno set: the open's own error, EISDIR for a directory,
-// ENOENT for anything else that is not a regular file.
+// ENOENT for anything else that is not a regular file (what it is then left
+// in `st`, for a message that says so).
 inline int open_regular_file(const char* path, struct stat& st) {
   st = {};
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -35,12 +35,21 @@ class Fed : public InputSink {
 
 }  // namespace
 
+namespace {
+
+StreamCore::Options decoding_as_read(StreamCore::Options o) {
+  o.input.scripted = o.input.scripted || o.scripted;
+  return o;
+}
+
+}  // namespace
+
 StreamCore::StreamCore(Options options, StreamPort& port, StreamInput& input)
-    : options_(options),
+    : options_(decoding_as_read(options)),
       port_(port),
       input_(input),
       renderer_(options.render),
-      decoder_(options.input),
+      decoder_(options_.input),
       idle_looks_(options.idle_looks) {}
 
 void StreamCore::write_out() {
@@ -128,6 +137,7 @@ int StreamCore::quiet_polls(uint64_t now_us) {
 }
 
 bool StreamCore::read_input(uint64_t now_ms, bool& fed) {
+  if (options_.scripted) return read_scripted(now_ms, fed);
   uint8_t buf[4096];
   const long n = port_.read(buf, sizeof buf);
   Fed sink(input_);
@@ -140,6 +150,36 @@ bool StreamCore::read_input(uint64_t now_ms, bool& fed) {
   }
   fed = sink.fed || fed;
   return n >= 0;
+}
+
+// Scripted input: one key's bytes, no more (see Options::scripted).
+bool StreamCore::read_scripted(uint64_t now_ms, bool& fed) {
+  Fed sink(input_);
+  bool open = true;
+  while (!sink.fed && input_.wants_input()) {
+    uint8_t b = 0;
+    if (decoder_.pending()) {
+      const StreamPort::Peek next = port_.peek(b);
+      // The rest not there yet: its deadline decides.
+      if (next == StreamPort::Peek::kNone) break;
+      if (next == StreamPort::Peek::kEnded ||
+          (next == StreamPort::Peek::kPeeked && !decoder_.takes(b))) {
+        decoder_.expire(sink);
+        continue;
+      }
+    }
+    const long n = port_.read(&b, 1);
+    if (n == 0) break;
+    if (n < 0) {
+      decoder_.expire(sink);
+      open = false;
+      break;
+    }
+    decoder_.feed(&b, 1, sink);
+    if (decoder_.pending()) esc_deadline_ = now_ms + InputDecoder::kEscTimeoutMs;
+  }
+  fed = sink.fed || fed;
+  return open;
 }
 
 // An unfinished sequence whose rest did not come in time, fed.
@@ -166,6 +206,7 @@ StreamCore::WaitEnd StreamCore::wait(int timeout_ms) {
       break;
     }
     if (wait_over(fed, now_ms)) break;
+    if (options_.scripted) port_.pause_input(!input_.wants_input());
     const StreamPort::Woken woken = port_.sleep(sleep_us(now_us));
     if (woken == StreamPort::Woken::kError) {
       end = WaitEnd::kError;

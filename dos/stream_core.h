@@ -46,6 +46,15 @@ class StreamPort {
   };
   virtual Change take_change() { return {}; }
   virtual void size(int& cols, int& rows) = 0;
+  // For scripted input (see StreamCore::Options): the byte that would be
+  // read next, left where it is. kPeeked: it is in b; kNone: none is there
+  // yet; kEnded: the input has ended; kCannot: this input cannot be looked
+  // into, only read.
+  enum class Peek { kPeeked, kNone, kEnded, kCannot };
+  virtual Peek peek(uint8_t& /*b*/) { return Peek::kCannot; }
+  // While paused, a sleep does not wake for input (it is there, and is not
+  // to be read yet).
+  virtual void pause_input(bool /*paused*/) {}
 };
 
 class StreamCore {
@@ -56,6 +65,14 @@ class StreamCore {
     // Idle waits that only look before the program is let sleep (see wait):
     // the machine's polls cannot see all of a program's work.
     int idle_looks = 4;
+    // Input that is not a terminal (`opener < visit.txt`, a pipe) is shared
+    // with the programs this one runs and the one that ran it: it is read a
+    // byte at a time, only while the receiver asks for input and until one
+    // key has come, so that what this program does not ask for is left for
+    // them. The byte after a sequence's start is looked at before it is
+    // taken, and one that does not continue it is left too. It is decoded
+    // as scripted (see InputDecoder::Options).
+    bool scripted = false;
   };
   StreamCore(Options options, StreamPort& port, StreamInput& input);
 
@@ -84,6 +101,10 @@ class StreamCore {
   };
   WaitEnd wait(int timeout_ms);
 
+  // The terminal changed within the last kSettleMs: it may be resizing
+  // still, and the wait that ends kChanged once it has stopped is to come.
+  bool settling() const { return settle_ms_ != 0; }
+
   // Nothing is due before the next frame or look: a busy program's poll
   // now would only note the screen.
   bool quiet(uint64_t now_ms) const {
@@ -106,6 +127,7 @@ class StreamCore {
   bool wait_over(bool fed, uint64_t now_ms) const;
   int64_t sleep_us(uint64_t now_us) const;
   bool read_input(uint64_t now_ms, bool& fed);
+  bool read_scripted(uint64_t now_ms, bool& fed);
   bool expire(uint64_t now_ms);
   // The terminal's size asked again after a change; once the resizing has
   // stopped, the whole screen is drawn once more (settle).

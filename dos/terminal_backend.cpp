@@ -20,6 +20,7 @@ StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
   o.render.erase_in_colour = caps.bce;
   o.input.utf8 = utf8;
   o.input.lf_is_enter = !in_tty;
+  o.scripted = !in_tty;
   return o;
 }
 
@@ -53,8 +54,10 @@ void TerminalBackend::start() {
 
 void TerminalBackend::take_terminal() {
   tty_enter_raw();
-  if (mouse_) port_.write(kMouseOn);
-  tty_set_resume(mouse_ ? kMouseOn : "");
+  // A program that does not use the mouse still turns off the reports a
+  // child program that died may have left on.
+  if (mouse_) port_.write(mouse_on_ ? kMouseOn : kMouseOff);
+  tty_set_resume(mouse_on_ ? kMouseOn : "");
   sent_frame();
   // The terminal may have been someone else's: its size asked again, the
   // screen drawn whole at the next frame, input decoded afresh.
@@ -67,7 +70,7 @@ void TerminalBackend::take_terminal() {
 
 void TerminalBackend::give_back_terminal(bool for_child) {
   core_.leave();
-  if (mouse_) port_.write(kMouseOff);
+  if (mouse_on_) port_.write(kMouseOff);
   if (for_child)
     tty_hand_over();
   else
@@ -88,7 +91,7 @@ void TerminalBackend::sent_frame() {
   std::string bytes = "\x18";
   bytes += core_.renderer().unpointer();
   bytes += "\x1b[0m";
-  if (mouse_) bytes += kMouseOff;
+  if (mouse_on_) bytes += kMouseOff;
   bytes += "\x1b[?25h";
   if (caps_.cursor_shapes) bytes += "\x1b[0 q";
   bytes += "\x1b[";
@@ -145,6 +148,18 @@ int TerminalBackend::spawn(const char* path, const char* const argv[]) {
 void TerminalBackend::bell() { port_.write("\a"); }
 
 bool TerminalBackend::mouse_present() { return mouse_; }
+
+void TerminalBackend::mouse_wanted() {
+  // The terminal's reports are asked for by the first program call on the
+  // driver, not at the start: a program that never uses the mouse (the
+  // opener) leaves the terminal's mouse alone, and a shell it leaves behind
+  // killed outright gets no reports.
+  if (!mouse_ || mouse_on_) return;
+  mouse_on_ = true;
+  port_.write(kMouseOn);
+  tty_set_resume(kMouseOn);
+  sent_frame();
+}
 
 int run_program(int (*program)()) {
   TerminalBackend backend;

@@ -19,8 +19,9 @@ class TerminalBackend : public HostBackend {
   TerminalBackend();
   ~TerminalBackend() override;  // restores the terminal when still set up
 
-  // Takes the terminal: raw keys, mouse reports, the signal handlers that
-  // give it back on every way out. Nothing is drawn until the first present.
+  // Takes the terminal: raw keys, the signal handlers that give it back on
+  // every way out, and mouse reports once the program uses the mouse.
+  // Nothing is drawn until the first present.
   void start() override;
   // Gives it back as found, the last screen left standing and the cursor
   // below it.
@@ -31,6 +32,7 @@ class TerminalBackend : public HostBackend {
   int spawn(const char* path, const char* const argv[]) override;
   void bell() override;
   bool mouse_present() override;
+  void mouse_wanted() override;
   void delay_started(unsigned ms) override;
   int quiet_polls() override;
 
@@ -59,8 +61,9 @@ class TerminalBackend : public HostBackend {
 
   bool started_ = false;
   bool in_tty_ = false;
-  bool mouse_ = false;
-  bool delayed_ = false;  // a delay since the last poll
+  bool mouse_ = false;     // the terminal reports the mouse
+  bool mouse_on_ = false;  // and has been asked to, for a program that uses it
+  bool delayed_ = false;   // a delay since the last poll
   TermCaps caps_;
   Port port_;
   StreamCore core_;

@@ -6,9 +6,11 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,7 +35,47 @@ std::atomic<bool> g_resized{false};
 std::atomic<bool> g_repaint{false};
 std::atomic<bool> g_output_gone{false};  // for good: see tty_write
 int g_wake[2] = {-1, -1};
-std::atomic<void (*)(int)> g_fatal_hook{nullptr};
+// The output again, opened non-blocking for the signal handlers alone (see
+// signal_write); -1 when it could not be, or need not be (a regular file).
+int g_out_signal = -1;
+std::atomic<void (*)(int)> g_signal_hook{nullptr};
+
+// How long a signal's way out may spend writing to a terminal that does not
+// take the bytes (a frozen emulator, a stalled ssh client). Any terminal that
+// reads at all takes the few hundred bytes in far less.
+constexpr uint64_t kSignalWriteMs = 250;
+
+// From a signal handler: what fits within kSignalWriteMs, never blocking.
+// The handler's write must not wait on the terminal for good, or the signal
+// never ends the program; the rest is dropped.
+void signal_write(const char* s, size_t n) {
+  const int fd = g_out_signal >= 0 ? g_out_signal : g_out;
+  const uint64_t deadline = monotonic_ms() + kSignalWriteMs;
+  while (n > 0) {
+    const ssize_t w = ::write(fd, s, n);
+    if (w > 0) {
+      s += w;
+      n -= static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    const uint64_t now = monotonic_ms();
+    if (w == 0 || errno != EAGAIN || now >= deadline) return;
+    struct pollfd p = {fd, POLLOUT, 0};
+    ::poll(&p, 1, static_cast<int>(deadline - now));
+  }
+}
+
+// A descriptor of the output's own for signal_write: the terminal or pipe
+// opened again, so that being non-blocking is this descriptor's alone and
+// not that of the shell sharing the terminal. A regular file is never slow.
+int open_signal_output(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return -1;
+  char path[32];
+  snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
 
 // Two copies of each byte string: the one being written is never the one a
 // signal may be reading.
@@ -49,9 +91,10 @@ struct Bytes {
     len[next] = static_cast<int>(n);
     current = next;
   }
-  void write_to(int fd) const {
+  // From a signal handler.
+  void write_out() const {
     const int i = current.load();
-    tty_write(fd, data[i], static_cast<size_t>(len[i].load()));
+    signal_write(data[i], static_cast<size_t>(len[i].load()));
   }
 };
 Bytes g_restore, g_resume;
@@ -67,19 +110,23 @@ void wake() {
 pid_t g_parent = 0;                      // the parent when the terminal was opened
 std::atomic<bool> g_handed_over{false};  // to a child, the signal keys off
 
-// Gives the terminal back from a signal handler: async-signal-safe calls
-// only. A child program found the signal keys and echo off (see
-// tty_hand_over); if its parent is gone, killed outright, the modes go to
-// the shell, which wants them on.
-void emergency_restore() {
-  if (!g_taken.exchange(false)) return;
-  g_restore.write_to(g_out);
-  if (!g_have_saved) return;
+// The modes a signal gives back: those found at the start. A program that
+// another one handed the terminal to found the signal keys and echo off (see
+// tty_hand_over); if that parent is gone, killed outright, they go to the
+// shell, which wants them on.
+struct termios modes_to_give_back() {
   struct termios modes = g_saved;
   if (getppid() != g_parent && (modes.c_lflag & ICANON)) modes.c_lflag |= ISIG | ECHO;
-  // With the parent gone the shell may have taken the terminal back already,
-  // leaving this process in the background: with SIGTTOU blocked the modes
-  // still go back instead of the change being refused.
+  return modes;
+}
+
+// From a signal handler. With the parent gone the shell may have taken the
+// terminal back already, leaving this process in the background: with
+// SIGTTOU blocked the modes still go back instead of the change being
+// refused.
+void give_back_modes() {
+  if (!g_have_saved) return;
+  const struct termios modes = modes_to_give_back();
   sigset_t ttou, old;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
@@ -88,11 +135,27 @@ void emergency_restore() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Gives the terminal back from a signal handler: async-signal-safe calls
+// only.
+void emergency_restore() {
+  if (!g_taken.exchange(false)) return;
+  g_restore.write_out();
+  give_back_modes();
+}
+
 // Stopped from outside (a key stops nothing in raw mode): the shell gets its
 // terminal back, and the program takes it again when continued.
+//
+// Handed over to a child, the program stops with the child (see
+// exec_pass_signal): the child has given its screen back, and the modes go
+// back as they were found. When continued, the child takes the terminal
+// again itself.
 void on_stop(int sig) {
   const int saved_errno = errno;
   const bool taken = g_taken.load();
+  void (*hook)(int) = g_signal_hook.load();
+  if (hook) hook(sig);
+  if (g_handed_over.load()) give_back_modes();
   emergency_restore();
   struct sigaction sa, old;
   memset(&sa, 0, sizeof sa);
@@ -107,9 +170,10 @@ void on_stop(int sig) {
   // Continued.
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   sigaction(sig, &old, nullptr);
+  if (hook) hook(SIGCONT);
   if (taken) {
     if (g_have_saved) tcsetattr(g_in, TCSANOW, &g_raw);
-    g_resume.write_to(g_out);
+    g_resume.write_out();
     g_taken = true;
     g_repaint = true;
     wake();
@@ -119,10 +183,10 @@ void on_stop(int sig) {
 
 void on_fatal_signal(int sig) {
   const int saved_errno = errno;
-  if (void (*hook)(int) = g_fatal_hook.load()) hook(sig);
+  if (void (*hook)(int) = g_signal_hook.load()) hook(sig);
   // Handed over to a child, which has given its own screen back by now:
-  // only the signal keys and echo are still to come back on.
-  if (g_handed_over.exchange(false) && g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
+  // only the modes are still to come back.
+  if (g_handed_over.exchange(false)) give_back_modes();
   emergency_restore();
   errno = saved_errno;
   // The handler was reset on entry (SA_RESETHAND): this ends the process
@@ -173,6 +237,7 @@ void tty_default_handlers() {
 void tty_open(int in_fd, int out_fd) {
   g_in = in_fd;
   g_out = out_fd;
+  g_out_signal = open_signal_output(out_fd);
   if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   g_have_saved = isatty(in_fd) && tcgetattr(in_fd, &g_saved) == 0;
   g_parent = getppid();
@@ -183,14 +248,14 @@ void tty_open(int in_fd, int out_fd) {
 
 void tty_close() {
   tty_default_handlers();
-  for (int& fd : g_wake) {
-    if (fd >= 0) close(fd);
-    fd = -1;
+  for (int* fd : {&g_wake[0], &g_wake[1], &g_out_signal}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
   }
   g_have_saved = false;
 }
 
-void tty_set_fatal_hook(void (*hook)(int sig)) { g_fatal_hook = hook; }
+void tty_set_signal_hook(void (*hook)(int sig)) { g_signal_hook = hook; }
 
 void tty_enter_raw(bool raw_output) {
   if (g_have_saved) {

@@ -28,14 +28,18 @@ void tty_close();
 // between fork and exec.
 void tty_default_handlers();
 
-// Called first by the handler of a fatal signal, with the signal, before
-// the terminal is given back (async-signal-safe code only): how program
-// execution ends a child with its parent.
-void tty_set_fatal_hook(void (*hook)(int sig));
+// Called first by the handler of a fatal signal or a stop, with the signal,
+// before the terminal is given back, and with SIGCONT when continued after
+// the stop (async-signal-safe code only): how program execution ends or
+// stops a child with its parent.
+void tty_set_signal_hook(void (*hook)(int sig));
 
 // Raw mode: bytes as typed, no echo, no signals from keys. raw_output also
 // stops the line discipline turning LF into CR LF. From now a fatal signal
 // or a stop writes the restore bytes and gives the modes back first.
+// The modes given back are those found at tty_open, with the signal keys
+// and echo on again when they were found off by a hand-over whose parent
+// has since gone (killed outright): then they go to the shell.
 void tty_enter_raw(bool raw_output = false);
 // The modes as found, once the output written so far has gone. Nothing is
 // written: the caller says goodbye to the terminal itself first.
@@ -49,6 +53,8 @@ void tty_hand_over();
 // The bytes a signal writes before the modes go back (at most 511), and the
 // ones written when the program is continued after a stop, before it draws
 // again. Safe to call at any moment: a signal sees the old bytes or the new.
+// A signal writes them without blocking and for a moment at most: a
+// terminal that has stopped reading loses them but cannot hold the signal.
 void tty_set_restore(std::string_view bytes);
 void tty_set_resume(std::string_view bytes);
 

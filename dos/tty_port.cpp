@@ -1,6 +1,7 @@
 #include "dos/tty_port.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -9,6 +10,11 @@
 #include "dos/tty.h"
 
 namespace dos {
+
+TtyPort::~TtyPort() {
+  for (int fd : peek_pipe_)
+    if (fd >= 0) close(fd);
+}
 
 uint64_t TtyPort::now_us() { return monotonic_us(); }
 
@@ -36,7 +42,7 @@ TtyPort::Woken TtyPort::sleep(int64_t t) {
   struct pollfd fds[3];
   int nfds = 0;
   int in_index = -1, wake_index = -1, out_index = -1;
-  if (in_open_) {
+  if (in_open_ && !paused_) {
     in_index = nfds;
     fds[nfds++] = {in_fd_, POLLIN, 0};
   }
@@ -58,6 +64,20 @@ TtyPort::Woken TtyPort::sleep(int64_t t) {
   if (in_index >= 0 && (fds[in_index].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
     return Woken::kInput;
   return Woken::kTime;
+}
+
+StreamPort::Peek TtyPort::peek(uint8_t& b) {
+  const off_t at = lseek(in_fd_, 0, SEEK_CUR);
+  if (at >= 0) {
+    const ssize_t n = pread(in_fd_, &b, 1, at);
+    return n == 1 ? Peek::kPeeked : n == 0 ? Peek::kEnded : Peek::kCannot;
+  }
+  if (peek_pipe_[0] < 0 && pipe2(peek_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return Peek::kCannot;
+  const ssize_t n = tee(in_fd_, peek_pipe_[1], 1, SPLICE_F_NONBLOCK);
+  if (n == 1 && ::read(peek_pipe_[0], &b, 1) == 1) return Peek::kPeeked;
+  if (n == 0) return Peek::kEnded;
+  if (n < 0 && errno == EAGAIN) return Peek::kNone;
+  return Peek::kCannot;
 }
 
 StreamPort::Change TtyPort::take_change() {

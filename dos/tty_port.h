@@ -11,6 +11,9 @@ namespace dos {
 class TtyPort : public StreamPort {
  public:
   TtyPort(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  ~TtyPort() override;
+  TtyPort(const TtyPort&) = delete;
+  TtyPort& operator=(const TtyPort&) = delete;
 
   uint64_t now_us() override;
   // Output nobody will see again is the terminal hanging up, as far as the
@@ -21,6 +24,10 @@ class TtyPort : public StreamPort {
   Woken sleep(int64_t timeout_us) override;
   Change take_change() override;
   void size(int& cols, int& rows) override;
+  // A file's byte at its offset; a pipe's next byte, copied without taking
+  // it (tee).
+  Peek peek(uint8_t& b) override;
+  void pause_input(bool paused) override { paused_ = paused; }
 
   // Whether the input may still bring bytes (it has not ended).
   bool input_open() const { return in_open_; }
@@ -29,6 +36,8 @@ class TtyPort : public StreamPort {
   int in_fd_, out_fd_;
   bool in_open_ = true;
   bool out_open_ = true;  // watched by the sleeps' polls
+  bool paused_ = false;
+  int peek_pipe_[2] = {-1, -1};  // where a pipe's next byte is copied to be looked at
 };
 
 }  // namespace dos

@@ -7,9 +7,10 @@ namespace {
 // How long a press waits for its release before it counts as the click.
 constexpr uint64_t kReleaseWaitMs = 1000;
 
-dos::StreamCore::Options core_options(bool utf8) {
+dos::StreamCore::Options core_options(bool utf8, bool scripted) {
   dos::StreamCore::Options o;
   o.input = viewer_input_options(utf8);
+  o.scripted = scripted;
   // The viewer's waits are its own: nothing it does goes unseen.
   o.idle_looks = 0;
   return o;
@@ -41,8 +42,8 @@ void WakeInput::clear() {
   release_by_ms_ = 0;
 }
 
-KeyWait::KeyWait(dos::StreamPort& port, bool utf8)
-    : port_(port), core_(core_options(utf8), port, input_) {}
+KeyWait::KeyWait(dos::StreamPort& port, bool utf8, bool mouse, bool scripted)
+    : port_(port), mouse_(mouse), core_(core_options(utf8, scripted), port, input_) {}
 
 std::string KeyWait::query_attributes(int timeout_ms) {
   port_.write("\x1b[c");
@@ -56,9 +57,9 @@ std::string KeyWait::query_attributes(int timeout_ms) {
 }
 
 Wake KeyWait::wait() {
-  port_.write(dos::kMouseOn);
+  if (mouse_) port_.write(dos::kMouseOn);
   const Wake result = wait_with_mouse_on();
-  port_.write(dos::kMouseOff);
+  if (mouse_) port_.write(dos::kMouseOff);
   input_.clear();
   return result;
 }
@@ -77,7 +78,9 @@ Wake KeyWait::wait_with_mouse_on() {
       case End::kOver:
         break;
       case End::kChanged:
-        if (!input_.pressed()) return Wake::kResize;
+        // Drawing the picture costs more than a frame of text: it is drawn
+        // again once the resizing has stopped, not at every step of it.
+        if (!input_.pressed() && !core_.settling()) return Wake::kResize;
         break;
       case End::kInputEnded:
         if (input_.key_pressed()) return Wake::kKey;

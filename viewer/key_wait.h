@@ -51,10 +51,15 @@ class WakeInput : public dos::StreamInput {
 
 class KeyWait {
  public:
-  KeyWait(dos::StreamPort& port, bool utf8);
+  // mouse: whether the terminal reports the mouse (terminfo's kmous, as the
+  // reader takes it); else it is never asked to. scripted: the input is no
+  // terminal, and only the one key the viewer waits for is read of it (see
+  // dos::StreamCore::Options).
+  KeyWait(dos::StreamPort& port, bool utf8, bool mouse = true, bool scripted = false);
   // Until a key, a click (press and release, or the press alone after a
-  // second), a change of the terminal, or the end of input. Mouse reports
-  // are on only meanwhile.
+  // second), the end of input, or a change of the terminal once it has
+  // settled (a storm of resizes is one). Mouse reports are on only
+  // meanwhile.
   Wake wait();
   // Asks for the primary device attributes; the reply ("\x1b[?62;4c"), or ""
   // after timeout_ms. A key that comes meanwhile is kept for wait.
@@ -63,6 +68,7 @@ class KeyWait {
  private:
   Wake wait_with_mouse_on();
   dos::StreamPort& port_;
+  bool mouse_;
   WakeInput input_;
   dos::StreamCore core_;
 };

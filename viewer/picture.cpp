@@ -159,28 +159,32 @@ LoadedPicture decode_gif(std::span<const uint8_t> bytes, const std::string& name
 }
 
 LoadedPicture load_picture(const std::string& path) {
-  // A device or FIFO is no picture, reported as a missing one is.
+  // A device or FIFO is no picture; a file is read as far as its size says,
+  // so that one that never ends (a /proc file) cannot hold the viewer.
   struct stat st;
   const int fd = dos::open_regular_file(path.c_str(), st);
+  if (fd < 0 && st.st_mode != 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return fail("cannot open picture " + path + ": not a regular file");
   if (fd < 0) return fail("cannot open picture " + path + ": " + std::strerror(errno));
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+  if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    return fail(path + " is too large to be a picture");
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      int why = errno;
+      const int why = errno;
       ::close(fd);
       return fail("cannot read picture " + path + ": " + std::strerror(why));
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) {
-      ::close(fd);
-      return fail(path + " is too large to be a picture");
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
+    got += static_cast<size_t>(n);
   }
   ::close(fd);
+  bytes.resize(got);
   return decode_gif(bytes, path);
 }
 

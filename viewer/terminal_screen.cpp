@@ -13,9 +13,9 @@ namespace {
 
 // ST first: a signal may land in the middle of a sixel or kitty image, whose
 // string must end before anything else is understood.
-std::string restore_bytes(std::string_view extra) {
+std::string restore_bytes(bool mouse, std::string_view extra) {
   std::string bytes = "\x1b\\";
-  bytes += dos::kMouseOff;
+  if (mouse) bytes += dos::kMouseOff;
   bytes += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
   bytes += extra;
   return bytes;
@@ -42,9 +42,12 @@ TerminalScreen::TerminalScreen(int in_fd, int out_fd)
       out_fd_(out_fd),
       in_tty_(::isatty(in_fd) == 1),
       utf8_(dos::locale_is_utf8()),
-      restore_(restore_bytes("")),
+      // The mouse asked for as the reader asks: only of a terminal that
+      // reports it.
+      mouse_(in_tty_ && ::isatty(out_fd) == 1 && dos::term_caps_from_environment().mouse),
+      restore_(restore_bytes(mouse_, "")),
       port_(in_fd, out_fd),
-      keys_(port_, utf8_) {
+      keys_(port_, utf8_, mouse_, !in_tty_) {
   entered_ = true;
   dos::tty_open(in_fd_, out_fd_);
   dos::tty_set_restore(restore_);
@@ -90,7 +93,7 @@ void TerminalScreen::choose_output() {
   // The same colours as the reader that started the viewer takes the terminal to have.
   colours_ = choose_colours(dos::term_caps_from_environment().colors);
   if (output_ == Output::kKitty) {
-    restore_ = restore_bytes("\x1b_Ga=d,d=A\x1b\\");
+    restore_ = restore_bytes(mouse_, "\x1b_Ga=d,d=A\x1b\\");
     dos::tty_set_restore(restore_);
   }
 }

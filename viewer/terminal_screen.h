@@ -36,6 +36,7 @@ class TerminalScreen : public Screen {
   int in_fd_, out_fd_;
   bool in_tty_;
   bool utf8_;
+  bool mouse_;  // the terminal reports the mouse, and is asked to while a key is waited for
   bool entered_ = false;
   bool chosen_ = false;
   Output output_ = Output::kSymbols;

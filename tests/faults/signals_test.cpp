@@ -1,6 +1,9 @@
 // Programs ended from outside, and a child program that dies: whatever the
 // screen, the terminal comes back as it was, and the opener outlives its
 // child.
+#include <fcntl.h>
+#include <termios.h>
+
 #include <set>
 
 #include "tests/faults/pane.h"
@@ -254,24 +257,117 @@ TEST_F(Chain, TheWaitingParentIgnoresInterruptAndQuit) {
   LeaveOpener();
 }
 
-// A parent killed outright cannot pass anything on: its child ends with it
-// all the same, and the terminal comes back as it was.
-TEST_F(Chain, AParentKilledOutrightTakesItsChildWithIt) {
+// A parent killed outright cannot pass anything on: its child, and the
+// child's own child, end with it all the same, and the terminal comes back
+// as the user had it.
+TEST_F(Chain, AParentKilledOutrightTakesItsChildrenWithIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> below;  // the programs under the opener, the last on screen
+    std::function<void(Pane&)> reach;
+  } cases[] = {
+      {"a section", {"QMR2.DAT"}, [](Pane& p) { p.Key("2"); }},
+      {"a section's picture",
+       {"QMR1.DAT", "QMR0.DAT"},
+       [](Pane& p) {
+         p.Key("1");
+         ASSERT_TRUE(p.WaitFor("VGA Artwork"));
+         p.Key("Left");
+         p.Key("Enter");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    // The shell would go on the moment the opener dies, while the others
+    // are still giving the terminal back: it reads the modes once they are
+    // gone.
+    const fs::path gone = dir_ / "below-gone";
+    fs::remove(gone);
+    Start("opener; s=$?; while [ ! -e " + shell_quote(gone.string()) +
+          " ]; do sleep 0.05; done; (exit $s)");
+    ASSERT_TRUE(ToLauncher());
+    opener_ = WaitForPid("opener");
+    c.reach(*this);
+    if (HasFatalFailure()) return;
+    std::vector<int> below;
+    for (const std::string& name : c.below) below.push_back(WaitForPid(name));
+    ASSERT_TRUE(WaitFor(kLauncherRow, false));
+    Until([] { return false; }, 300);
+    Kill(opener_, SIGKILL);
+    for (size_t i = 0; i < below.size(); ++i)
+      EXPECT_TRUE(Gone(below[i])) << c.below[i] << " outlived the opener";
+    WriteAll(gone, "");
+    EXPECT_EQ(Ended(), 128 + SIGKILL);
+  }
+}
+
+// The local modes of the pane's terminal now, read from outside.
+tcflag_t PaneModes(Pane& p) {
+  std::string tty = p.Tmux("display -p -t t '#{pane_tty}'");
+  tty.pop_back();
+  const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  struct termios modes {};
+  EXPECT_EQ(tcgetattr(fd, &modes), 0) << tty;
+  if (fd >= 0) ::close(fd);
+  return modes.c_lflag;
+}
+
+// A section killed outright while its picture viewer runs: the viewer, told
+// by its parent's death, gives the terminal back as it ends, and the
+// launcher takes it only after that, never to have it taken from under it.
+// The stand-in viewer here takes its time, as a loaded machine may.
+TEST_F(Chain, AChildKilledOutrightLeavesNothingBehindToUndoTheLauncher) {
+  const fs::path viewing = dir_ / "viewing";
+  Script(Issue() / "QMR0.DAT",
+         "trap 'sleep 0.3; stty sane; exit 143' TERM\nstty raw -echo\ntouch " +
+             shell_quote(viewing.string()) + "\nwhile :; do sleep 0.05; done");
   Open();
-  // The shell would go on the moment the opener dies, while the child is
-  // still giving the terminal back: it reads the modes once the child is
-  // gone.
-  const fs::path gone = dir_ / "child-gone";
-  const int child =
-      StartSectionTwo("2", "opener; s=$?; while [ ! -e " + shell_quote(gone.string()) +
-                               " ]; do sleep 0.05; done; (exit $s)");
-  ASSERT_GT(child, 0);
-  ASSERT_TRUE(WaitFor(kLauncherRow, false));
-  Until([] { return false; }, 300);
-  Kill(opener_, SIGKILL);
-  EXPECT_TRUE(Gone(child)) << "section 2 outlived the opener";
-  WriteAll(gone, "");
-  EXPECT_EQ(Ended(), 128 + SIGKILL);
+  Start("opener");
+  ASSERT_TRUE(ToLauncher());
+  Key("1");
+  ASSERT_TRUE(WaitFor("VGA Artwork"));
+  Key("Left");
+  Key("Enter");
+  ASSERT_TRUE(Until([&] { return fs::exists(viewing); }));
+  Kill(WaitForPid("QMR1.DAT"), SIGKILL);
+  ASSERT_TRUE(WaitFor(kLauncherRow));
+  Until([] { return false; }, 800);
+  EXPECT_EQ(PaneModes(*this) & (ICANON | ECHO | ISIG), 0u)
+      << "the launcher runs on a terminal its child's child gave back after it";
+  LeaveOpener();
+}
+
+// kill -TSTP aimed at one program of the chain alone, the section or the
+// opener: the chain stops as one, so the shell has its prompt and the
+// terminal as the user had it, not a frozen screen with the signal keys off,
+// or a section drawing over the shell; fg brings both back, the section
+// drawn whole again and reading keys.
+TEST_F(Chain, AStopAimedAtOneProgramStopsTheChain) {
+  for (const bool at_the_section : {true, false}) {
+    SCOPED_TRACE(at_the_section ? "the section" : "the opener");
+    Open();
+    const int child = StartSectionTwo();
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitFor("Poems"));
+    ::kill(at_the_section ? child : opener_, SIGTSTP);
+    // The shell goes on with its line: the opener's status is the stop's.
+    EXPECT_EQ(Ended(), 128 + SIGTSTP);
+    Type("fg");
+    ASSERT_TRUE(WaitFor("Poems"));
+    ASSERT_TRUE(WaitFor("$ fg", false)) << "the section did not draw its screen whole";
+    BackToLauncher(child);
+    Key("Escape");
+    ASSERT_TRUE(WaitFor(kLauncherRow, false));
+    Key("x");
+    ASSERT_TRUE(WaitFor(kFarewell));
+    EXPECT_TRUE(Gone(opener_));
+    const fs::path after = dir_ / "after-fg";
+    fs::remove(after);
+    Type("stty -g > " + shell_quote(after.string()));
+    ASSERT_TRUE(WaitForFile(after));
+    EXPECT_EQ(read_file(after), read_file(dir_ / ("before" + std::to_string(runs_))));
+  }
 }
 
 // Input that is not a terminal: at its end the program, and the child it
@@ -283,6 +379,36 @@ TEST_F(Chain, InputThatIsNotATerminalEndsTheProgramsAtItsEnd) {
   // The launcher's answer and section 2, then the end of the pipe.
   Start("opener", "printf n2 | LANG=C.UTF-8");
   EXPECT_EQ(Ended(), 0);
+}
+
+// A visit as a script of keys, from a file or a pipe: each program reads
+// only the keys it asks for and leaves the rest to the next, so the opener,
+// a section and its picture viewer each get their own, and the visit ends
+// with the farewell. The keys: no sound, section 1, Left to its pictures,
+// Enter, a key to end the picture, Esc out of the section and out of the
+// launcher, a key on the closing screen.
+TEST_F(Chain, AScriptedVisitGoesRoundToTheFarewell) {
+  const fs::path visit = dir_ / "visit.txt";
+  WriteAll(visit, "n1\x1b[D\rx\x1b\x1bx");
+  // The viewer, as itself, marks that it ran.
+  fs::rename(Issue() / "QMR0.DAT", Issue() / "QMR0.BIN");
+  const fs::path viewed = dir_ / "viewed";
+  Script(Issue() / "QMR0.DAT",
+         "touch " + shell_quote(viewed.string()) + "\nexec ./QMR0.BIN \"$@\"");
+  const std::pair<std::string, std::string> ways[] = {
+      {"opener < " + shell_quote(visit.string()), "LANG=C.UTF-8"},
+      {"opener", "cat " + shell_quote(visit.string()) + " | LANG=C.UTF-8"},
+  };
+  Open();
+  for (const auto& [program, env] : ways) {
+    SCOPED_TRACE(env + " " + program);
+    fs::remove(viewed);
+    Type("clear");
+    Start(program, env);
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_TRUE(WaitFor(kFarewell));
+    EXPECT_TRUE(fs::exists(viewed)) << "the picture was not shown";
+  }
 }
 
 }  // namespace

@@ -142,6 +142,28 @@ TEST_F(Terminal, TooSmallForTheModeSaysSoAndRedrawsWhenEnlarged) {
   }
 }
 
+// The mouse is the sections': the opener never asks the terminal for its
+// reports (a shell it left behind, killed outright, would get them as
+// garbage); a section asks while it runs, and stops asking as it ends.
+TEST_F(Terminal, OnlyTheSectionsAskForTheMouse) {
+  const auto mouse = [&] {
+    return Tmux(
+        "display -p -t t "
+        "'#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}'");
+  };
+  Open();
+  Start("opener");
+  ASSERT_TRUE(ToLauncher());
+  EXPECT_EQ(mouse(), "0000\n") << "at the launcher";
+  Key("1");
+  ASSERT_TRUE(WaitFor("Information"));
+  EXPECT_TRUE(Until([&] { return mouse() != "0000\n"; })) << "in the section";
+  Key("Escape");
+  ASSERT_TRUE(WaitFor(kLauncherRow));
+  EXPECT_TRUE(Until([&] { return mouse() == "0000\n"; })) << "back at the launcher";
+  LeaveOpener();
+}
+
 // Usable without colour: menus, a piece and an article, keys only.
 TEST_F(Terminal, WithoutColour) {
   for (const char* term : {"dumb", "vt100"}) {

@@ -90,6 +90,19 @@ const Case kKeyCases[] = {
     {"huge numbers", "\x1b[99999999999999999999~\x1b[<0;99999999999;99999999999M", "M80,50,1"},
     {"sequence broken by ESC", "\x1b[1\x1b[A", "E72"},
     {"parameter after intermediate", "\x1b[1 1q7", "K55"},
+    // The kitty keyboard protocol, left on by another program.
+    {"kitty: esc, enter, tab, backspace", "\x1b[27u\x1b[13u\x1b[9u\x1b[127u", "K27 K13 K9 K8"},
+    {"kitty: modifiers, a repeat", "\x1b[27;5u\x1b[13;2u\x1b[27;1:2u", "K27 K13 K27"},
+    {"kitty: a release is no key", "\x1b[27;1:3u\x1b[1;1:3A\x1b[97;1:3u\x1b[6;1:3~", ""},
+    {"kitty: text keys", "\x1b[121u\x1b[104;2u\x1b[104:72;2u\x1b[49u\x1b[32u\x1b[110;65u",
+     "K121 K72 K72 K49 K32 K78"},
+    {"kitty: the text the terminal says", "\x1b[97;2;65u", "K65"},
+    {"kitty: ctrl and alt", "\x1b[108;5u\x1b[99;5u\x1b[91;5u\x1b[32;5u\x1b[110;3u\x1b[49;3u",
+     "K12 K3 K27 E3 E49 E120"},
+    {"kitty: the keypad", "\x1b[57399u\x1b[57414u\x1b[57419;5u\x1b[57422u", "K48 K13 E72 E81"},
+    {"kitty: a letter of the code page", "\x1b[233u", "K130"},
+    {"kitty: keys no DOS keyboard has", "\x1b[57441u\x1b[57376u\x1b[57428u\x1b[128512u", ""},
+    {"kitty: the reply to its query", "\x1b[?1uz", "K122"},
 };
 
 TEST(Decoder, Keys) {
@@ -104,11 +117,16 @@ TEST(Decoder, ByteByByteIsTheSame) {
   }
 }
 
-TEST(Decoder, LinesFromAPipe) {
-  InputDecoder::Options pipe;
-  pipe.lf_is_enter = true;
-  EXPECT_EQ(decode("y\n", pipe), "K121 K13");
+// Keys from a file or a pipe: lines end with LF, and ESC starts a sequence
+// only with [ or O; else it is the Esc key (no time tells Alt+N from Esc, N).
+TEST(Decoder, AScriptOfKeys) {
+  InputDecoder::Options script;
+  script.lf_is_enter = true;
+  script.scripted = true;
+  EXPECT_EQ(decode("y\n", script), "K121 K13");
   EXPECT_EQ(decode("y\n"), "K121 K10");  // Ctrl+J at a terminal
+  EXPECT_EQ(decode("\x1bn\x1b\x1b[A\x1bOB\x1b]x", script), "K27 K110 K27 E72 E80 K27 K93 K120");
+  EXPECT_EQ(decode("\x1bn"), "E49");
 }
 
 TEST(Decoder, Latin1WithoutUtf8) {

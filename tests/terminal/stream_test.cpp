@@ -184,4 +184,71 @@ TEST(StreamCore, ABusyPollIsQuietOnlyBetweenAFrameAndALook) {
   EXPECT_FALSE(c.core.quiet(2000)) << "a resize settling";
 }
 
+// Scripted input (a file of keys the programs share): each wait the
+// receiver asks in reads one key's bytes and no more, the byte after a lone
+// ESC looked at and left; a receiver that does not ask has nothing read,
+// and its sleeps are not woken by the input waiting there.
+TEST(StreamCore, ScriptedInputIsReadAKeyAtATimeAsAsked) {
+  struct FilePort : ScriptPort {
+    std::string file;
+    size_t at = 0;
+    bool paused = false;
+    long read(uint8_t* buf, size_t) override {
+      if (at == file.size()) return -1;
+      buf[0] = uint8_t(file[at++]);
+      return 1;
+    }
+    Peek peek(uint8_t& b) override {
+      if (at == file.size()) return Peek::kEnded;
+      b = uint8_t(file[at]);
+      return Peek::kPeeked;
+    }
+    Woken sleep(int64_t t) override {
+      if (paused) return ScriptPort::sleep(t);
+      // A file is always there to read: woken at once, again and again.
+      return ++wakes > 100 ? Woken::kError : Woken::kInput;
+    }
+    int wakes = 0;
+    void pause_input(bool p) override { paused = p; }
+  };
+  struct Asking : Keys {
+    bool asking = true;
+    bool wants_input() const override { return asking; }
+  };
+  struct Case {
+    std::string file;
+    std::vector<std::string> keys;  // a wait's keys each
+  } cases[] = {
+      {"n1\r", {"n", "1", "\r"}},
+      {"\x1b\x1bx", {"\x1b", "\x1b", "x"}},
+      {"\x1b[Dq", {std::string("\0K", 2), "q"}},
+      {"\x1bOA\x1b", {std::string("\0H", 2), "\x1b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    FilePort port;
+    port.file = c.file;
+    Asking keys;
+    StreamCore::Options o;
+    o.idle_looks = 0;
+    o.scripted = true;
+    StreamCore core(o, port, keys);
+    for (const std::string& want : c.keys) {
+      keys.got.clear();
+      EXPECT_EQ(core.wait(-1), WaitEnd::kOver);
+      EXPECT_EQ(keys.got, want);
+    }
+    EXPECT_EQ(port.at, c.file.size());
+  }
+  FilePort port;
+  port.file = "ab";
+  Asking keys;
+  keys.asking = false;
+  StreamCore::Options o;
+  o.scripted = true;
+  StreamCore core(o, port, keys);
+  EXPECT_EQ(core.wait(50), WaitEnd::kOver) << "woken again and again by input it was not to read";
+  EXPECT_EQ(port.at, 0u);
+}
+
 }  // namespace

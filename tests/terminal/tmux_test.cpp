@@ -197,7 +197,7 @@ TEST_F(Tmux, ChildProgramSharesTheTerminal) {
   type("echo > not_executable; chmod -x not_executable");
   demo();
   ASSERT_TRUE(press("s", "child running"));
-  EXPECT_EQ(flags(), "1 1 1\n");
+  EXPECT_EQ(flags(), "1 0 0\n") << "the child does not use the mouse, and does not ask for it";
   ASSERT_TRUE(press("x", "child returned 7"));
   const std::string s = screen();
   EXPECT_NE(s.find("Quillmoor terminal demo"), std::string::npos) << "repainted whole:\n" << s;

@@ -140,11 +140,13 @@ TEST(ViewerPicture, NamesTheFileItCannotOpen) {
       .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
   EXPECT_TRUE(load_picture(path).picture);
   std::remove(path.c_str());
-  // A FIFO in its place: opened without blocking, refused as missing.
+  // A FIFO or a device in its place: opened without blocking, refused as what it is; a file
+  // that never ends (a /proc file) read only as far as its size says.
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   alarm(20);
-  EXPECT_EQ(load_picture(path).error,
-            "cannot open picture " + path + ": No such file or directory");
+  EXPECT_EQ(load_picture(path).error, "cannot open picture " + path + ": not a regular file");
+  EXPECT_EQ(load_picture("/dev/zero").error, "cannot open picture /dev/zero: not a regular file");
+  EXPECT_EQ(load_picture("/proc/self/pagemap").error, "/proc/self/pagemap is not a GIF picture");
   alarm(0);
   std::remove(path.c_str());
   rmdir(dir);

@@ -52,6 +52,7 @@ TEST(ViewerProgram, EachFailureGivesItsMessageAndWaitsForAKey) {
       {{"-SUPPRESS", "-Q", "-M", "640x480x256", text},
        {"QMR0.DAT: " + text + " is not a GIF picture"},
        1},
+
       {{}, {"QMR0.DAT: no mode given (-M WxHx256)", usage}, 2},
       {{"-SUPPRESS", "-Q", "-M", "640x480x256"}, {"QMR0.DAT: no picture named", usage}, 2},
       {{"-SUPPRESS", "-Z", "-M", "640x480x256", "QMR13.DAT"},
@@ -134,18 +135,70 @@ TEST(ViewerProgram, HandsTheTerminalBackWhenEndedBySignal) {
   }
 }
 
-TEST(ViewerProgram, DrawsAgainWhenTheTerminalChangesSize) {
+// A terminal that has stopped reading (a frozen emulator, a stalled ssh client): a signal still
+// ends the viewer, which gives back the modes and as much of its restore as the terminal takes.
+TEST(ViewerProgram, ASignalEndsItWhenTheTerminalHasStoppedReading) {
+  PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", shipped("QMR13.DAT")}, kEnv);
+  ASSERT_TRUE(child.started());
+  child.stop_output();
+  ASSERT_TRUE(child.blocked_in_write());
+  child.signal(SIGTERM);
+  const std::optional<int> status = child.wait_for(5000);
+  ASSERT_TRUE(status) << "the signal's restore waits on the terminal";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_TRUE(child.modes_restored());
+}
+
+// A storm of resizes (a window dragged by its corner) costs one drawing, at the size it ends
+// at, once it has stopped.
+TEST(ViewerProgram, DrawsAgainOnceTheTerminalHasStoppedChangingSize) {
   PtyChild child({"-SUPPRESS", "-Q", "-M", "640x480x256", shipped("QMR20.DAT")}, kEnv);
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.read_until(kMouseOn));
   size_t mark = child.output().size();
+  const int sizes[][2] = {{100, 30}, {60, 20}, {132, 43}, {81, 26}};
+  for (int i = 0; i < 30; ++i) {
+    child.resize(sizes[i % 4][0], sizes[i % 4][1]);
+    child.read_for(10);
+  }
   child.resize(120, 40);
-  ASSERT_TRUE(child.read_until(kMouseOn, mark));
   // 40 rows of 4:3 at cells twice as tall as wide: 107 columns, centred.
-  EXPECT_NE(child.output().find("\x1b[40;7H", mark), std::string::npos);
+  ASSERT_TRUE(child.read_until("\x1b[40;7H", mark));
+  ASSERT_TRUE(child.read_until(kMouseOn, child.output().find("\x1b[40;7H", mark)));
+  const std::string drawn = child.output().substr(mark);
+  int drawings = 0;
+  for (size_t at = drawn.find("\x1b[2J"); at != std::string::npos;
+       at = drawn.find("\x1b[2J", at + 1))
+    ++drawings;
+  EXPECT_LE(drawings, 2) << "a drawing for each of 31 resizes";
   child.send("q");
   child.read_to_end();
   EXPECT_TRUE(WIFEXITED(child.wait()));
+}
+
+// The mouse is asked for only of a terminal whose description says it reports it, as the
+// reader asks; a key ends the picture all the same.
+TEST(ViewerProgram, AsksForTheMouseOnlyOfATerminalThatReportsIt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"TERM=xterm-256color", true},
+      {"TERM=linux", true},  // its entry has kmous: the console reports the mouse
+      {"TERM=dumb", false},
+      {"TERM=vt100", false},
+  };
+  for (const auto& [term, mouse] : cases) {
+    SCOPED_TRACE(term);
+    PtyChild child({"-SUPPRESS", "-Q", "-M", "320x200x256", shipped("QMR16.DAT")},
+                   {term, "QMR0_OUTPUT=symbols", "LANG=C.UTF-8"});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.read_until("\x1b[25;7H"));
+    child.send("x");
+    child.read_to_end();
+    const int status = child.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(child.output().find(kMouseOn) != std::string::npos, mouse);
+    EXPECT_EQ(child.output().find("\x1b[?100") != std::string::npos, mouse);
+    EXPECT_TRUE(child.modes_restored());
+  }
 }
 
 TEST(ViewerProgram, AsksTheTerminalWhetherItDrawsSixels) {

@@ -6,12 +6,15 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,12 @@ class PtyChild {
     }
     return true;
   }
+  // Reads what comes for ms, as a terminal keeps reading.
+  void read_for(int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (read_some(until)) {
+    }
+  }
   // Reads everything until the child's side of the terminal closes.
   void read_to_end() {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -80,6 +89,38 @@ class PtyChild {
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  // Whether the child comes to wait in a write to the terminal (the terminal not reading, its
+  // buffer full) within a generous bound.
+  bool blocked_in_write() const {
+    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < give_up) {
+      std::ifstream f(path);
+      long call = -1;
+      if (f >> call && call == SYS_write) return true;
+      usleep(20 * 1000);
+    }
+    return false;
+  }
+  // The terminal stops taking the child's output, as one whose emulator froze does: every write
+  // of the child's waits, whatever room was left.
+  void stop_output() {
+    const int fd = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (fd >= 0) tcflow(fd, TCOOFF);
+    if (fd >= 0) ::close(fd);
+  }
+  // The wait status, if the child ends within ms.
+  std::optional<int> wait_for(int ms) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+      usleep(10 * 1000);
+    }
+    reaped_ = true;
+    return status;
   }
 
   // The wait status once the child has ended.

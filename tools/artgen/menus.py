@@ -256,9 +256,8 @@ def menu_qmr9(path):
     pix.sprite(69, 16, LIGHTHOUSE, {"k": 8, "y": 14, "W": 15, "w": 7, "d": 8})
     cells.overlay(pix)
     cliff = Pix(ROWS)
-    # The cliff under the lighthouse, short of the last column: the credits
-    # check reads a full row as leaving the cursor pending at its end.
-    for x in range(58, 79):
+    # The cliff under the lighthouse, running off the right edge.
+    for x in range(58, 80):
         top = 34 + max(0, (66 - x)) * 2 // 3 + (x % 4 == 0)
         cliff.rect(x, top, x, 43, 1)
 
