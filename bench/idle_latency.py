@@ -22,14 +22,13 @@ import ptyrun  # noqa: E402
 from ptyrun import DOWN, ENTER, RIGHT, UP, percentile, response  # noqa: E402
 
 
-VOLUMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reader", "volumes")
-
-
-def box_frames(volume="QMR7"):
+def box_frames(issue, volume="QMR7"):
     """Frames of each menu's growing box in a build: the box grows a cell a
     frame from the centre, to half its longest item sideways and to one row
     an item downwards, so max(longest // 2, items - 1), and one at least."""
-    with open(os.path.join(VOLUMES, volume + ".h")) as f:
+    # The build writes each volume's table set from the manifest.
+    generated = os.path.join(os.path.dirname(issue), "generated", "issue")
+    with open(os.path.join(generated, volume + ".h")) as f:
         text = f.read()
     counts = [int(n) for n in re.search(r"\.NumSelect = \{([^}]*)\}", text)
               .group(1).split(",")]
@@ -141,7 +140,7 @@ def main():
 
     # A menu change: the erase at once, then 150 ms, then a frame every 8 ms
     # (the reader of the first volume, starting at its first menu).
-    frames = box_frames("QMR7")
+    frames = box_frames(issue, "QMR7")
     firsts, beyond, totals, slack = [], [], [], []
     for i in range(max(3, args.samples // 4)):
         first, last, n, arrivals = response(loops["menu"], RIGHT, quiet=0.4)

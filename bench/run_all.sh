@@ -29,14 +29,24 @@ if [ -n "$before" ]; then
   "$before/bench/bench_screen_bytes" "pager line step" | tail -3
 fi
 echo
-echo "== A 5 MB ANSI piece streamed into tmux, and cat of it"
-both "$here/stream_piece.sh"
+echo "== A 5 MB ANSI piece: the reader against its floor, and in tmux against tmux absorbing its UTF-8"
+if [ -n "$before" ]; then
+  echo "-- before ($before)"
+  python3 "$here/stream_piece.py" "$before" --floor "$build/bench/bench_piece_floor"
+  echo "-- after ($build)"
+fi
+python3 "$here/stream_piece.py" "$build"
 echo
 echo "== Wake-ups and CPU a key"
 both python3 "$here/per_key.py"
 echo
-echo "== First byte: the opener's banner, a reader's menu"
-both python3 "$here/first_byte.py"
+echo "== Exec to the first byte written: the opener, a reader, less"
+if [ -n "$before" ]; then
+  echo "-- before ($before)"
+  "$build/bench/bench_first_write" "$before/issue"
+  echo "-- after ($build)"
+fi
+"$build/bench/bench_first_write" "$build/issue"
 echo
 echo "== Idle CPU, key to screen, peak memory, the song's share"
 python3 "$here/idle_latency.py" "$build"

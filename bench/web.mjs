@@ -1,7 +1,7 @@
 // Figures of the web edition in headless Chromium on localhost: the page's
 // gzip transfer size, page load to the banner, key to frame, an idle page's
-// CPU, and a large ANSI piece streamed (the same one bench/stream_piece.sh
-// streams to tmux).
+// CPU, and a large ANSI piece streamed (the same one bench/stream_piece.py
+// streams to a terminal), against xterm.js fed the page's own frames.
 // Usage: node bench/web.mjs [BUILD_DIR] [--samples N] [--idle-seconds S] [--megabytes M]
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -110,7 +110,7 @@ console.log(`\n== An idle page (the launcher waiting ${IDLE_S} s)`);
 console.log(`  main-thread tasks ${fmt(task * 1000, 1)} ms in ${fmt(wall, 1)} s: ${fmt(100 * task / wall, 2)}% of a core (script ${fmt(script * 1000, 1)} ms)`);
 await v.page.close();
 
-// 5. The large piece of bench/stream_piece.sh, streamed in the page: Enter
+// 5. The large piece of bench/stream_piece.py, streamed in the page: Enter
 // to its prompt.
 const first = textOffsets('QMR7')[3] + 1;
 const chunks = [Buffer.alloc(first, 0xff)];
@@ -128,12 +128,54 @@ await s.key('1');
 await s.waitFor('VGA Artwork');
 await s.key('ArrowRight');
 await sleep(500);
-const t0 = Date.now();
+// Every write to xterm.js from here on is kept: the page's own frames.
+await s.page.evaluate(() => {
+  const t = window.quillmoor.term, write = t.write.bind(t);
+  window.qmFrames = [];
+  t.write = (data, done) => {
+    window.qmFrames.push(typeof data === 'string' ? data : data.slice());
+    return write(data, done);
+  };
+});
+// Timed in the page, as the peer is: from the key's event to the prompt in
+// xterm.js's buffer and the frame after it drawn.
+const shown = s.page.evaluate(() => new Promise(resolve => {
+  let start = 0;
+  addEventListener('keydown', () => { start = performance.now(); }, { capture: true, once: true });
+  (function look() {
+    const t = window.quillmoor.term;
+    let seen = false;
+    for (let y = 0; y < t.rows && start && !seen; y++)
+      seen = t.buffer.active.getLine(y)?.translateToString(true).includes('PRESS A KEY');
+    if (seen) requestAnimationFrame(() => resolve((performance.now() - start) / 1000));
+    else setTimeout(look, 1);
+  })();
+}));
 await s.key('Enter');
-await s.waitFor('PRESS A KEY', true, 600000);
-const secs = (Date.now() - t0) / 1000;
+const secs = await shown;
+// The peer: a terminal of the page's own options on the page, over its
+// screen, fed the frames the page wrote, timed to the last one parsed and
+// the frame after it drawn.
+await sleep(500);
+const replay = await s.page.evaluate(async () => {
+  const t = window.quillmoor.term, frames = window.qmFrames.splice(0);
+  const el = document.createElement('div');
+  el.style.cssText = 'position:fixed;left:0;top:0;z-index:10;background:#000';
+  document.body.appendChild(el);
+  const peer = new t.constructor({ ...t.options, cols: t.cols, rows: t.rows });
+  peer.open(el);
+  const start = performance.now();
+  await new Promise(done => frames.forEach((f, i) => peer.write(f, i === frames.length - 1 ? done : undefined)));
+  await new Promise(drawn => requestAnimationFrame(() => drawn()));
+  const ms = performance.now() - start;
+  peer.dispose();
+  el.remove();
+  return { ms, frames: frames.length, bytes: frames.reduce((n, f) => n + f.length, 0) };
+});
 console.log(`\n== A ${MB} MB ANSI piece streamed in the page`);
-console.log(`  Enter to its prompt: ${fmt(secs, 2)} s, ${fmt(MB / secs, 2)} MB/s (natively: bench/stream_piece.sh ${build} ${MB})`);
+console.log(`  Enter to its prompt: ${fmt(secs, 2)} s, ${fmt(MB / secs, 2)} MB/s (natively: bench/stream_piece.py ${build})`);
+console.log(`  peer: xterm.js with the page's options fed the page's ${replay.frames} writes ` +
+  `(${fmt(replay.bytes / 1e6, 2)} MB): ${fmt(replay.ms / 1000, 2)} s; the page ${fmt(secs * 1000 / replay.ms, 2)}x (goal: 2x)`);
 
 await browser.close();
 await server.close();

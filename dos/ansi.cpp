@@ -27,29 +27,17 @@ namespace dos {
 
 namespace {
 
-constexpr int kCols = 80;
-constexpr int kLastCol = kCols - 1;
-
 uint16_t blank_cell(uint8_t attr) { return uint16_t(0x20 | (attr << 8)); }
 
 }  // namespace
 
-void AnsiInterpreter::restart() { state_ = State::Ground; }
-
-void AnsiInterpreter::reset(uint8_t attr) {
-  restart();
-  attr_ = attr;
-  bold_ = (attr & 0x08) != 0;
-  bright_fg_ = false;
-  wrap_ = true;
-  column_ = 0;
-  below_ = false;
-  count_ = 0;
-  saved_x_ = saved_y_ = 0;
-}
-
 void AnsiInterpreter::set_bright() {
   attr_ = uint8_t((attr_ & ~0x08) | (bold_ || bright_fg_ ? 0x08 : 0));
+}
+
+void AnsiInterpreter::end_sgr() {
+  state_ = State::Ground;
+  for (int i = 0; i <= count_; ++i) sgr(params_[i]);
 }
 
 // ANSI.SYS's rendition table: each value ANDs the attribute with a mask and
@@ -207,7 +195,7 @@ bool AnsiInterpreter::command(AnsiTarget& t, uint8_t final) {
       if (y_ < t.rows) erase(t, y_ * kCols + x, (y_ + 1) * kCols);
       break;
     case 'm':
-      for (int i = 0; i <= count_; ++i) sgr(params_[i]);
+      end_sgr();
       break;
     case 'h':
     case 'l':
@@ -236,11 +224,6 @@ bool AnsiInterpreter::command(AnsiTarget& t, uint8_t final) {
   return true;
 }
 
-void AnsiInterpreter::next_param() {
-  ++count_;
-  params_[count_] = params_[count_ + 1] = 0;
-}
-
 // ANSI.SYS's parser, after the extensions' states.
 void AnsiInterpreter::driver(AnsiTarget& t, uint8_t b) {
   switch (state_) {
@@ -253,9 +236,7 @@ void AnsiInterpreter::driver(AnsiTarget& t, uint8_t b) {
 
     case State::Escape:
       if (b == '[') {
-        state_ = State::Csi;
-        count_ = 0;
-        params_[0] = params_[1] = 0;
+        open_csi();
       } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
         state_ = State::String;
       } else if (b == 0x1B) {

@@ -46,11 +46,12 @@ class Backend {
   virtual unsigned long near_free();
   // Told at the start of every delay, with its length (before any wait).
   virtual void delay_started(unsigned /*ms*/) {}
-  // Whether a busy program's poll (the screen changed since the last one)
-  // would find nothing due now: no frame to send, no look at the input, no
-  // signal to handle. The machine then skips that poll's present and look;
-  // the next one not skipped presents the screen as it is by then.
-  virtual bool poll_quiet() { return false; }
+  // Asked at a busy program's poll (the screen changed since the last one):
+  // how many such polls, this one included, find nothing due (no frame to
+  // send, no look at the input, no signal to handle), so that the machine
+  // skips their present and look without asking again; 0 when something is
+  // due now. The next poll not skipped presents the screen as it is by then.
+  virtual int quiet_polls() { return 0; }
 };
 
 // Input from a back end, on the program's thread (from within wait()).

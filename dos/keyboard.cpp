@@ -7,8 +7,9 @@
 #include "dos/machine.h"
 
 int kbhit() {
-  dos::poll();
-  return dos::machine().keys.empty() ? 0 : 1;
+  dos::Machine& m = dos::machine();
+  dos::poll(m);
+  return m.keys.empty() ? 0 : 1;
 }
 
 int getch() {

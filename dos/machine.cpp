@@ -43,6 +43,7 @@ void reset_machine(uint8_t startup_attr) {
   m.seen = mark_of(m);
   m.dirty_rows = 0;
   m.direct_polls = 0;
+  m.quiet_polls = 0;
 }
 
 void attach(Backend* backend, uint8_t startup_attr) {
@@ -71,12 +72,14 @@ Screen screen_of(const Machine& m) {
 
 void present() {
   Machine& m = machine();
+  // Whatever the back end said was quiet is over once it is shown a screen.
+  m.quiet_polls = 0;
   if (m.backend) m.backend->present(screen_of(m));
 }
 
 void present_now() { present(); }
 
-void poll() {
+void poll_now() {
   Machine& m = machine();
   const PollMark now = mark_of(m);
   bool changed = !(now == m.seen);
@@ -113,13 +116,20 @@ void poll() {
   if (!m.backend) return;
   // A piece streaming polls after every byte; between the back end's frames
   // and looks at the input such a poll has nothing to do.
-  if (!idle && !m.latch.held && m.backend->poll_quiet()) return;
+  if (!idle && !m.latch.held) {
+    const int quiet = m.backend->quiet_polls();
+    if (quiet > 0) {
+      m.quiet_polls = quiet - 1;
+      return;
+    }
+  }
   present();
   wait_input(idle ? -1 : 0);
 }
 
 void wait_input(int timeout_ms) {
   Machine& m = machine();
+  m.quiet_polls = 0;
   if (mouse_release(m)) return;
   m.backend->wait(timeout_ms);
 }
@@ -127,10 +137,10 @@ void wait_input(int timeout_ms) {
 namespace {
 
 // Keys in the buffer: an extended key's two bytes are one key.
-int keys_buffered(const std::deque<uint8_t>& keys) {
+int keys_buffered(const KeyBytes& keys) {
   int n = 0;
-  for (auto it = keys.begin(); it != keys.end(); ++it, ++n)
-    if (*it == 0 && std::next(it) != keys.end()) ++it;
+  for (std::size_t i = 0; i < keys.size(); ++i, ++n)
+    if (keys[i] == 0 && i + 1 < keys.size()) ++i;
   return n;
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "dos/ansi.h"
@@ -56,8 +56,34 @@ struct PollMark {
   bool operator==(const PollMark&) const = default;
 };
 
+// The keyboard buffer's bytes, first in first out: a key's byte, or an
+// extended key's 0 and scan code. Room for more than the BIOS lets in (see
+// kTypeAheadKeys); a byte past it is dropped.
+class KeyBytes {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  uint8_t operator[](std::size_t i) const { return bytes_[(head_ + i) % kRoom]; }
+  uint8_t front() const { return bytes_[head_]; }
+  void pop_front() {
+    head_ = (head_ + 1) % kRoom;
+    --size_;
+  }
+  void push_back(uint8_t b) {
+    if (size_ < kRoom) bytes_[(head_ + size_++) % kRoom] = b;
+  }
+  void clear() { head_ = size_ = 0; }
+
+ private:
+  static constexpr std::size_t kRoom = 64;
+  uint8_t bytes_[kRoom] = {};
+  std::size_t head_ = 0, size_ = 0;
+};
+
+// All of it has constant initial values: the one machine needs no guard
+// when asked for, which the console's every byte does.
 struct Machine {
-  uint16_t video[kCells];
+  uint16_t video[kCells] = {};
   int mode = 3;
   int rows = 25;
   Window window{1, 1, VIDEO_COLS, 25};
@@ -67,7 +93,7 @@ struct Machine {
   uint8_t attr = 0x07;
   uint8_t startup_attr = 0x07;
   int cursor_shape = 2;  // _NORMALCURSOR
-  std::deque<uint8_t> keys;
+  KeyBytes keys;
   // The last key dropped for want of room, for the one beep of a burst.
   bool overflowing = false;
   uint64_t last_drop_ms = 0;
@@ -79,7 +105,7 @@ struct Machine {
   // A delay runs: the program does not ask for keys (see wants_input).
   bool delaying = false;
   // The state at the previous key or mouse poll.
-  uint16_t seen_video[kCells];
+  uint16_t seen_video[kCells] = {};
   PollMark seen{};
   // Rows the console and standard output wrote since the previous poll
   // (bit r for row r, 0-based): only they can differ from seen_video, unless
@@ -90,6 +116,8 @@ struct Machine {
   int direct_polls = 0;
   // A quick click's release, held until the program has read the press.
   PressLatch latch;
+  // Busy polls the back end has said find nothing due (see poll).
+  int quiet_polls = 0;
 };
 
 // Marks rows first..last (1-based screen rows) as written.
@@ -97,10 +125,10 @@ inline void touch_rows(Machine& m, int first, int last) {
   m.dirty_rows |= rows_mask(first - 1, last - 1);
 }
 
-// The one machine, made on first use (a program's static objects may use the
-// console before main). Inline: the console's every byte asks for it.
+// The one machine, there before any of the program's static objects may use
+// the console.
 inline Machine& machine() {
-  static Machine m;
+  static constinit Machine m;
   return m;
 }
 
@@ -134,6 +162,21 @@ void present();
 // A key or mouse poll: presents, then lets input in. A program whose poll
 // finds nothing waiting and nothing changed since its previous poll is idle:
 // it sleeps until input instead of spinning.
-void poll();
+void poll_now();
+
+// A key or mouse poll. A program busy writing (a piece streaming, a key test
+// after every byte) polls far more often than a frame or a look at the input
+// can be due: the polls the back end said are quiet are skipped here, each
+// for a counter's step, as long as the program wrote since the last poll
+// not skipped. An idle program's poll is never skipped: nothing written, it
+// is judged in full.
+inline void poll(Machine& m) {
+  if (m.quiet_polls > 0 && (m.dirty_rows != 0 || m.output_bytes != m.seen.output_bytes)) {
+    --m.quiet_polls;
+    return;
+  }
+  poll_now();
+}
+inline void poll() { poll(machine()); }
 
 }  // namespace dos

@@ -77,6 +77,8 @@ void feed_mouse_px(int x, int y, int buttons) {
   PressLatch& l = m.latch;
   const uint64_t now = clock_of(m);
   if (l.held || must_wait(m, buttons, now)) {
+    // Let in at the next poll, which is then never one of the skipped.
+    m.quiet_polls = 0;
     l.held = true;
     l.x = x;
     l.y = y;

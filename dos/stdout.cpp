@@ -26,10 +26,24 @@ void stdout_write(const char* bytes, std::size_t n) {
 
 void stdout_reset_parse() { dos::machine().ansi.restart(); }
 
+namespace {
+
+// Out of the way of the plain byte's few instructions.
+[[gnu::noinline]] int write_byte(uint8_t b) {
+  stdout_write(reinterpret_cast<const char*>(&b), 1);
+  return b;
+}
+
+}  // namespace
+
+// A piece goes out a byte at a time: most of its bytes need no more than
+// their cell or their digit.
 int stdout_putc(int c) {
-  char b = char(c);
-  stdout_write(&b, 1);
-  return uint8_t(b);
+  dos::Machine& m = dos::machine();
+  const uint8_t b = uint8_t(c);
+  if (!m.ansi.feed_plain(m.video, m.rows, m.cx, m.cy, m.dirty_rows, b)) return write_byte(b);
+  ++m.output_bytes;
+  return b;
 }
 
 int stdout_puts(const char* s) {

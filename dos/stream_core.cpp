@@ -59,8 +59,7 @@ void StreamCore::write_out() {
 }
 
 void StreamCore::present(const Screen& screen) {
-  // One clock read a poll: it serves the look at the input that follows.
-  const uint64_t now_ms = port_.coarse_ms();
+  const uint64_t now_ms = port_.now_us() / 1000;
   // A program busy between its waits still gets a resize at its next frame.
   changed(port_.take_change(), now_ms);
   if (settle_due(now_ms)) settle();
@@ -122,6 +121,19 @@ void StreamCore::settle() {
   port_.size(cols, rows);
   renderer_.set_terminal_size(cols, rows);
   renderer_.invalidate();
+}
+
+int StreamCore::quiet_polls(uint64_t now_us) {
+  if (!quiet(now_us / 1000)) {
+    pacing_ = false;
+    return 0;
+  }
+  if (pacing_)
+    granted_ = now_us - granted_us_ < kQuietSpanUs ? std::min(2 * granted_, kMostQuietPolls)
+                                                   : std::max(granted_ / 2, 1);
+  pacing_ = true;
+  granted_us_ = now_us;
+  return granted_;
 }
 
 bool StreamCore::read_input(uint64_t now_ms, bool& fed) {

@@ -30,9 +30,6 @@ class StreamPort {
   virtual ~StreamPort() = default;
   // The monotonic clock.
   virtual uint64_t now_us() = 0;
-  // The same clock as cheaply as the back end can read it, for a busy
-  // program's polls, which come at every byte of a streaming piece.
-  virtual uint64_t coarse_ms() { return now_us() / 1000; }
   virtual void write(std::string_view bytes) = 0;
   // What the input holds now: the bytes read, 0 when none is waiting, -1
   // when it has ended.
@@ -109,11 +106,19 @@ class StreamCore {
   bool settling() const { return settle_ms_ != 0; }
 
   // Nothing is due before the next frame or look: a busy program's poll
-  // now would only note the screen (see Backend::poll_quiet).
+  // now would only note the screen.
   bool quiet(uint64_t now_ms) const {
     return now_ms < next_look_ms_ && now_ms < next_frame_ms_ && settle_ms_ == 0 &&
            !decoder_.pending();
   }
+  // How many busy polls may go by from now without the core (see
+  // Backend::quiet_polls): 0 unless quiet; else as many as came in about
+  // kQuietSpanUs at the pace of the polls granted last, doubling from one
+  // and halved when they took longer, at most kMostQuietPolls. The clock is
+  // then read once for that many polls, and a look is at most that span late.
+  static constexpr uint64_t kQuietSpanUs = 200;
+  static constexpr int kMostQuietPolls = 1024;
+  int quiet_polls(uint64_t now_us);
 
  private:
   static constexpr uint64_t kSettleMs = 100;
@@ -155,6 +160,11 @@ class StreamCore {
   uint64_t deadline_ = 0;  // UINT64_MAX: none
   int idle_looks_ = 0;
   uint64_t next_look_ms_ = 0;  // a busy program's next look at the input
+  // The quiet polls granted last, and when; pacing: they were granted with
+  // nothing due in between, so the time they took tells their pace.
+  int granted_ = 1;
+  uint64_t granted_us_ = 0;
+  bool pacing_ = false;
 };
 
 }  // namespace dos

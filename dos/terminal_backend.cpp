@@ -127,9 +127,10 @@ void TerminalBackend::wait(int timeout_ms) {
 
 void TerminalBackend::delay_started(unsigned) { delayed_ = true; }
 
-bool TerminalBackend::poll_quiet() {
+int TerminalBackend::quiet_polls() {
   // A poll after delays is a wait (see wait), never skipped.
-  return !delayed_ && !tty_wake_pending() && core_.quiet(coarse_ms());
+  if (delayed_ || tty_wake_pending()) return 0;
+  return core_.quiet_polls(port_.now_us());
 }
 
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {

@@ -34,7 +34,7 @@ class TerminalBackend : public HostBackend {
   bool mouse_present() override;
   void mouse_wanted() override;
   void delay_started(unsigned ms) override;
-  bool poll_quiet() override;
+  int quiet_polls() override;
 
  private:
   // The tty's port; every write also keeps what a signal writes to give the

@@ -18,8 +18,6 @@ TtyPort::~TtyPort() {
 
 uint64_t TtyPort::now_us() { return monotonic_us(); }
 
-uint64_t TtyPort::coarse_ms() { return dos::coarse_ms(); }
-
 void TtyPort::write(std::string_view bytes) {
   tty_write(out_fd_, bytes.data(), bytes.size());
   if (tty_output_gone()) raise(SIGHUP);

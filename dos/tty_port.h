@@ -16,7 +16,6 @@ class TtyPort : public StreamPort {
   TtyPort& operator=(const TtyPort&) = delete;
 
   uint64_t now_us() override;
-  uint64_t coarse_ms() override;
   // Output nobody will see again is the terminal hanging up, as far as the
   // program goes: it ends the way it would then (SIGHUP), at the write that
   // finds it gone or the sleep that sees it go.

@@ -67,9 +67,11 @@ class WebBackend : public HostBackend {
 
   uint64_t now_ms() override { return port_.now_us() / 1000; }
 
-  bool poll_quiet() override {
-    const uint64_t t = now_ms();
-    return port_.turn_ahead(t) && core_.quiet(t);
+  // The page's clock is a call into JavaScript: asked once for as many
+  // busy polls as the core grants, never a byte.
+  int quiet_polls() override {
+    const uint64_t us = port_.now_us();
+    return port_.turn_ahead(us / 1000) ? core_.quiet_polls(us) : 0;
   }
 
   int spawn(const char* path, const char* const argv[]) override {

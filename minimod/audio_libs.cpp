@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 namespace minimod {
 namespace {
 
@@ -12,13 +14,15 @@ bool load(const char* soname, Table& table, const char* const (&names)[N]) {
   static_assert(sizeof(Table) == N * sizeof(void*), "one name per entry");
   void* lib = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return false;
-  void** slot = reinterpret_cast<void**>(&table);
   for (size_t i = 0; i < N; ++i) {
-    slot[i] = dlsym(lib, names[i]);
-    if (!slot[i]) {
+    void* symbol = dlsym(lib, names[i]);
+    if (!symbol) {
       dlclose(lib);
       return false;
     }
+    // Into the table's bytes: its entries are pointers of other types, which
+    // a store through a void* would not be seen to change.
+    std::memcpy(reinterpret_cast<char*>(&table) + i * sizeof symbol, &symbol, sizeof symbol);
   }
   // Kept loaded for the program's life: its audio thread may outlive any use.
   return true;

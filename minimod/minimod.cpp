@@ -82,9 +82,18 @@ class BlockedSignals {
   sigset_t old_;
 };
 
-// Opens the system's audio output at the song's rate; SDL converts to what
-// the device takes. 0 when there is none (or no SDL to reach it): the song
-// then plays silently.
+// The frames the audio thread asks for at a time: at the opener's 10 kHz,
+// 0.8 s of song a wake-up. Background music needs no low latency (the song
+// starts at once, and stops when the device is closed), and each wake-up
+// renders from cold caches: the fewer, the cheaper the song.
+constexpr Uint16 kBlockFrames = 8192;
+
+// Opens the system's audio output at the song's rate, in the 16-bit stereo
+// the decoder renders, so that SDL passes the frames on as they are; it
+// converts only for a device that cannot take them (a sound server and the
+// dummy driver can). Any buffer size the device would rather have is taken
+// as it is, for the same reason. 0 when there is no output (or no SDL to
+// reach it): the song then plays silently.
 SDL_AudioDeviceID open_output(int rate) {
   QuietStderr quiet;
   BlockedSignals blocked;
@@ -99,10 +108,10 @@ SDL_AudioDeviceID open_output(int rate) {
   want.freq = rate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = kBlockFrames;
   want.callback = pull;
   SDL_AudioSpec have{};
-  return sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  return sdl->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // them in the article frame.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "dos/conio.h"
@@ -208,8 +209,6 @@ void WriteHeaderField(const uint8_t (&field)[31], int row) {
 
 }  // namespace
 
-bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
-
 RecordReader::RecordReader(FILE* fp) : fp_(fp) {
   const long here = fp ? std::ftell(fp) : -1;
   if (here < 0) return;
@@ -222,15 +221,22 @@ RecordReader::RecordReader(FILE* fp) : fp_(fp) {
     left_ = static_cast<long>(st.st_size) - here;
 }
 
-int RecordReader::Next() {
-  if (left_ <= 0) return -1;
-  const int c = std::fgetc(fp_);
-  if (c == EOF) {
+RecordReader::~RecordReader() {
+  if (at_ != end_) std::fseek(fp_, -static_cast<long>(end_ - at_), SEEK_CUR);
+}
+
+bool RecordReader::Fill() {
+  if (left_ <= 0) return false;
+  const std::size_t got =
+      std::fread(block_, 1, static_cast<std::size_t>(std::min<long>(left_, sizeof block_)), fp_);
+  if (got == 0) {
     left_ = 0;
-    return -1;
+    return false;
   }
-  --left_;
-  return IsEndMarker(c) ? -1 : c;
+  left_ -= static_cast<long>(got);
+  at_ = 0;
+  end_ = got;
+  return true;
 }
 
 bool SeekArticle() {

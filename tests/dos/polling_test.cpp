@@ -124,28 +124,42 @@ TEST(Polling, IdleOnlyWhenNothingChangedAndNothingWaits) {
   }
 }
 
-// A back end may tell that a busy program's poll has nothing to do (no
-// frame, no look at the input due): then it is skipped, but never an idle
-// one, and what is shown at the next present is the screen as it is then.
-TEST(Polling, ABusyPollTheBackEndCallsQuietIsSkipped) {
+// A back end may tell that a busy program's polls have nothing to do (no
+// frame, no look at the input due), and for how many: those are skipped
+// without asking it again while the program writes, but never an idle one,
+// nor one after the screen was shown; what the next present shows is the
+// screen as it is then.
+TEST(Polling, BusyPollsTheBackEndCallsQuietAreSkipped) {
   struct Quiet : Recorder {
-    bool quiet = true;
+    int quiet = 3;
+    int asked = 0;
     int cursor_col = 0;
-    bool poll_quiet() override { return quiet; }
+    int quiet_polls() override {
+      ++asked;
+      return quiet;
+    }
     void present(const dos::Screen& s) override {
       cursor_col = s.cursor_col;
       Recorder::present(s);
     }
   } rec;
   dos::attach(&rec);
-  putch('x');
-  kbhit();
-  putch('y');
-  kbhit();
+  for (const char* c = "abcdefg"; *c; ++c) {
+    stdout_putc(*c);
+    kbhit();
+  }
   EXPECT_EQ(rec.log, "") << "busy polls skipped";
+  EXPECT_EQ(rec.asked, 3) << "asked at the first poll of each three";
   kbhit();
   EXPECT_EQ(rec.log, "P W- ") << "the idle poll shows the screen and waits";
-  EXPECT_EQ(rec.cursor_col, 3);
+  EXPECT_EQ(rec.cursor_col, 8);
+  rec.log.clear();
+  putch('x');
+  kbhit();
+  delay(0);
+  putch('y');
+  kbhit();
+  EXPECT_EQ(rec.asked, 5) << "a present ends what was granted";
   rec.log.clear();
   putch('z');
   dos::feed_mouse(1, 1, 1);  // a press to be latched
@@ -153,7 +167,7 @@ TEST(Polling, ABusyPollTheBackEndCallsQuietIsSkipped) {
   kbhit();
   EXPECT_EQ(rec.log, "P W0 ") << "a latched release is let go at the poll";
   rec.log.clear();
-  rec.quiet = false;
+  rec.quiet = 0;
   putch('w');
   kbhit();
   EXPECT_EQ(rec.log, "P W0 ");
