@@ -13,15 +13,9 @@
 
 #include "dos/backend.h"
 #include "dos/stream_core.h"
+#include "dos/web_host.h"
 #include "dos/web_port.h"
 
-// clang-format off
-EM_ASYNC_JS(int, qm_host_spawn, (const char* path, const char* const* argv), {
-  const args = [];
-  for (let p = argv; p && HEAP32[p >> 2]; p += 4) args.push(UTF8ToString(HEAP32[p >> 2]));
-  return await Module.qmHost.spawn(UTF8ToString(path), args);
-});
-// clang-format on
 
 namespace dos {
 
