@@ -114,9 +114,12 @@ export function createFiles({ damaged }) {
 
   // The background: every module and file, in the order a visit meets
   // them, while nothing is waited for.
+  let drained = null, allIn = () => {};
   function prefetch(order) {
-    background = order;
+    background = [...order];
+    drained = drained || new Promise(r => { allIn = r; });
     pump();
+    return drained;
   }
   let waiting = 0;
   async function pump() {
@@ -127,6 +130,7 @@ export function createFiles({ damaged }) {
       const p = next.endsWith('.DAT') && next in manifest.files ? file(next) : module(next);
       p.catch(() => {}).finally(() => { backgroundRunning--; pump(); });
     }
+    if (!background.length && !backgroundRunning) allIn();
   }
 
   /** The program's needs, with the progress of the bytes they are made of. */
