@@ -146,8 +146,10 @@ function settle() {
     ui();
   }, 120);
 }
-screen.onDrawn(settle);
-programs.onChange(settle);
+// Each drawing is looked at (which item a section shows highlighted is
+// known before it opens); the rest waits until the screen rests.
+screen.onDrawn(() => { nav?.where(); settle(); });
+programs.onChange(() => { nav?.where(); settle(); });
 
 let access = null;
 function ui() {
@@ -190,7 +192,7 @@ window.quillmoor = {
   term: screen.term, stats, song, picture, issue: { files: files.files, manifest: null },
   spawns: programs.spawns, state: 'loading',
   settled: () => input.queue.idle && stats.unparsed === 0, unread: () => input.unread(),
-  where: () => nav?.where(), get access() { return access; }, get nav() { return nav; },
+  input, where: () => nav?.where(), get access() { return access; }, get nav() { return nav; },
 };
 
 async function visit() {

@@ -55,7 +55,7 @@ export function createAccess({ root, say, screen, manifest }) {
     const sections = manifest.sections;
     if (p.view === 'launcher') {
       const rows = sections.map(s => words(s.row));
-      return { key: 'launcher', parts: [el('h2', { text: manifest.title }), list('Sections', rows, p.select)],
+      return { key: `launcher ${p.select}`, parts: [el('h2', { text: manifest.title }), list('Sections', rows, p.select)],
         selected: p.select ? `${rows[p.select - 1]}, ${p.select} of ${rows.length}` : '' };
     }
     if (p.view === 'menu' && p.menu) {
@@ -64,8 +64,8 @@ export function createAccess({ root, say, screen, manifest }) {
       const bar = el('ul', { 'aria-label': 'Menus' });
       sec.menus.forEach((m, i) => bar.append(el('li', i + 1 === p.menu ? { 'aria-current': 'true', text: words(m.heading) }
         : { text: words(m.heading) })));
-      return { key: `menu ${p.section} ${p.menu}`,
-        parts: [el('h2', { text: `${words(sec.row)}: ${words(menu.heading)}` }), list(words(menu.heading), items, p.item), bar],
+      return { key: `menu ${p.section} ${p.menu} ${p.item}`,
+        parts: [el('h2', { text: `${words(sec.title)}: ${words(menu.heading)}` }), list(words(menu.heading), items, p.item), bar],
         selected: p.item ? `${items[p.item - 1]}, ${p.item} of ${items.length}` : '' };
     }
     if (p.view === 'article') {

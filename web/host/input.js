@@ -27,9 +27,10 @@ const SLOP_PX = 10;
  *           tap: (col: number, row: number) => string | null, keySeen: () => void }} deps
  */
 export function createInput({ stage, screen, tap, keySeen }) {
-  const queue = { chunks: [], wake: null, idle: false, looks: 0 };
+  const queue = { chunks: [], wake: null, idle: false, looks: 0, pushed: 0 };
 
   function push(bytes) {
+    queue.pushed++;
     queue.chunks.push(typeof bytes === 'string' ? encoder.encode(bytes) : bytes);
     if (queue.wake) queue.wake();
   }
@@ -94,17 +95,24 @@ export function createInput({ stage, screen, tap, keySeen }) {
 
   // The mouse: reports as a terminal with SGR mouse reporting sends them.
   const report = (button, col, row, press) => push(`\x1b[<${button};${col};${row}${press ? 'M' : 'm'}`);
-  let held = -1;
+  let held = -1, pending = null;
   function mouse(e) {
     const at = screen.cellAt(e.clientX, e.clientY);
     if (e.type === 'pointerdown') {
       if (!at) return;
+      // Where the program reads no mouse, a click is the key the place
+      // gives it, once the button is up without a drag (a drag selects).
       const keys = tap(at.col, at.row);
-      if (keys !== null) { push(keys); return; }
+      if (keys !== null) { pending = { keys, x: e.clientX, y: e.clientY }; return; }
       if (!screen.modes.mouse) return;
       held = e.button === 2 ? 2 : e.button === 1 ? 1 : 0;
       report(held, at.col, at.row, true);
     } else if (e.type === 'pointerup') {
+      if (pending) {
+        const p = pending;
+        pending = null;
+        if (Math.hypot(e.clientX - p.x, e.clientY - p.y) < SLOP_PX && !String(getSelection())) push(p.keys);
+      }
       if (held < 0) return;
       const where = at || last;
       report(held, where.col, where.row, false);

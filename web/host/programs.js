@@ -52,8 +52,10 @@ export function createPrograms({ files, screen, input, song, picture, progress, 
       clearTimeout(shown);
       progress(null);
     }
+    // Where the caller stood is looked at before the child has the screen.
+    for (const fn of changes) fn('before');
     stack.push(name);
-    for (const fn of changes) fn();
+    for (const fn of changes) fn('started');
     try {
       return await new Promise(resolve => {
         let done = false, started = false, FS = null;
@@ -85,7 +87,7 @@ export function createPrograms({ files, screen, input, song, picture, progress, 
       });
     } finally {
       stack.pop();
-      for (const fn of changes) fn();
+      for (const fn of changes) fn('ended');
     }
   }
 
