@@ -75,16 +75,15 @@ BLOCKS = {219: (1, 1, 1, 1), 220: (0, 0, 1, 1), 221: (1, 0, 1, 0), 222: (0, 1, 0
           176: (.25,) * 4, 177: (.5,) * 4, 178: (.75,) * 4}
 
 
-def icon(screen, size, cols=16, rows=8):
-    """The launcher's heading art, its busiest cols x rows cells, as blocks."""
+def icon(screen, size, cols=19, rows=9):
+    """The launcher's heading art from its first letter: cols x rows cells
+    (a square on a 4:3 80x25 screen), drawn as blocks."""
     cell = lambda r, c: (screen[(r * 80 + c) * 2], screen[(r * 80 + c) * 2 + 1])
-    best, at = -1, (0, 0)
-    for r0 in range(0, 12 - rows + 1):
-        for c0 in range(0, 80 - cols + 1):
-            n = sum(1 for r in range(r0, r0 + rows) for c in range(c0, c0 + cols)
-                    if cell(r, c)[0] in BLOCKS and cell(r, c)[1] & 0x0f != cell(r, c)[1] >> 4 & 7)
-            if n > best:
-                best, at = n, (r0, c0)
+    drawn = [(r, c) for r in range(12) for c in range(80)
+             if cell(r, c)[0] in BLOCKS and cell(r, c)[1] & 0x0f != cell(r, c)[1] >> 4 & 7]
+    top = min(r for r, _ in drawn) if drawn else 0
+    left = min(c for _, c in drawn) if drawn else 0
+    at = (max(0, min(top - 1, 25 - rows)), max(0, min(left - 1, 80 - cols)))
     r0, c0 = at
     pixels = []
     for y in range(size):

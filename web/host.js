@@ -231,7 +231,8 @@ async function visit() {
   const banner = setInterval(() => {
     if (programs.stats.frames === 0) return;
     clearInterval(banner);
-    files.prefetch(manifest.prefetch).then(() => navigator.serviceWorker?.controller?.postMessage('cache-all'));
+    files.prefetch(manifest.prefetch).then(() => navigator.serviceWorker?.ready)
+      .then(reg => reg?.active?.postMessage('cache-all'));
   }, 50);
   if (link) {
     nav.travel(link).then(p => {
@@ -255,5 +256,8 @@ async function visit() {
 // The edition kept for offline reading, replaced by each new build.
 if ('serviceWorker' in navigator && params.get('offline') !== 'no') {
   navigator.serviceWorker.register('sw.js').catch(e => console.warn('no service worker:', e.message || e));
+  navigator.serviceWorker.addEventListener('message', e => {
+    if (e.data === 'cached-all') window.quillmoor.offline = true;
+  });
 }
 visit();

@@ -175,10 +175,14 @@ export function createNavigation({ screen, programs, input, manifest, ended }) {
     if (address === null || travelling) return;
     const url = address ? address : location.pathname + location.search;
     const depth = depthOf(p);
-    const cur = history.state?.qm;
+    let cur = history.state?.qm;
     if (!cur) {
-      history.replaceState({ qm: { depth, address, index: 0 } }, '', url);
-    } else if (depth > cur.depth) {
+      // The page's own entry is the launcher's, however soon the reader
+      // went on from it.
+      cur = { depth: 0, address: '', index: 0 };
+      history.replaceState({ qm: cur }, '', location.pathname + location.search);
+    }
+    if (depth > cur.depth) {
       history.pushState({ qm: { depth, address, index: cur.index + 1 } }, '', url);
     } else if (depth < cur.depth && cur.index > 0) {
       popping = true;
