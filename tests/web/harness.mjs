@@ -21,11 +21,13 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/ja
   '.css': 'text/css', '.json': 'application/json', '.wasm': 'application/wasm' };
 
 // Serves WEB; `overrides` maps a path ('/issue/QMR8.DAT') to the bytes to
-// send instead, or to null for a file the server does not have.
+// send instead, or to null for a file the server does not have; `delays`
+// a path to the milliseconds its answer waits.
 export async function serve() {
-  const overrides = new Map();
-  const server = createServer((req, res) => {
+  const overrides = new Map(), delays = new Map();
+  const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (delays.has(path)) await new Promise(r => setTimeout(r, delays.get(path)));
     const file = join(WEB, path === '/' ? 'index.html' : path);
     let body = overrides.has(path) ? overrides.get(path) : undefined;
     const headers = { 'content-type': TYPES[extname(file)] || 'application/octet-stream',
@@ -48,7 +50,7 @@ export async function serve() {
   });
   await new Promise(r => server.listen(0, '127.0.0.1', r));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, overrides, close: () => new Promise(r => { server.close(r); server.closeAllConnections(); }) };
+  return { url, overrides, delays, close: () => new Promise(r => { server.close(r); server.closeAllConnections(); }) };
 }
 
 // An issue file replaced, and issue.json with its size and SHA-256, so that

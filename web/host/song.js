@@ -29,6 +29,7 @@ export function createSong({ fetchLibrary, progress, changed }) {
         this.loading = (async () => {
           // The library's bytes first, so the wait shows its progress; the
           // worklet then finds them in the cache.
+          progress('the song');
           await fetchLibrary(LIBRARY, p => progress('the song', p)).catch(() => {});
           const { ChiptuneJsPlayer } = await import('../lib/chiptune3/chiptune3.js');
           const context = this.context_();
