@@ -34,7 +34,7 @@ function progress(what, p) {
   el.textContent = `Loading ${what}\u2026${pct}`;
 }
 
-const screen = createScreen({ canvas: $('screen'), text: $('text') });
+const screen = createScreen({ canvas: $('screen'), text: $('text'), cursor: $('cursor') });
 const files = createFiles({
   damaged: (name, why) => {
     console.warn(`issue/${name} arrived damaged: ${why}`);
@@ -192,7 +192,7 @@ window.quillmoor = {
   term: screen.term, stats, song, picture, issue: { files: files.files, manifest: null },
   spawns: programs.spawns, state: 'loading',
   settled: () => input.queue.idle && stats.unparsed === 0, unread: () => input.unread(),
-  input, where: () => nav?.where(), get access() { return access; }, get nav() { return nav; },
+  input, onDrawn: fn => screen.onDrawn(fn), where: () => nav?.where(), get access() { return access; }, get nav() { return nav; },
 };
 
 async function visit() {

@@ -40,14 +40,13 @@ const BOX = {
   '\u256a': [1, 2, 1, 2], '\u256b': [2, 1, 2, 1],
 };
 
-// A DOS cursor blinks at about 4 Hz; blinking text at about 2.
-const CURSOR_PHASE_MS = 133;
+// Blinking text blinks at about 2 Hz, as on a VGA.
 const BLINK_PHASE_MS = 457;
 
 /**
- * @param {{ canvas: HTMLCanvasElement, text: HTMLElement }} els
+ * @param {{ canvas: HTMLCanvasElement, text: HTMLElement, cursor: HTMLElement }} els
  */
-export function createScreen({ canvas, text }) {
+export function createScreen({ canvas, text, cursor: cursorEl }) {
   const theme = { background: VGA[0], foreground: VGA[7], cursor: VGA[7], cursorAccent: VGA[0] };
   NAMES.forEach((n, i) => {
     theme[n] = VGA[i];
@@ -80,8 +79,7 @@ export function createScreen({ canvas, text }) {
   // What the canvas shows, cell by cell: the glyph, its colours, its flags.
   let shownCh = [], shownFg = new Int32Array(0), shownBg = new Int32Array(0), shownText = [];
   let glyphs = new Map();
-  let frame = 0, blinkOn = true, cursorOn = true, blinkMask = new Uint8Array(0);
-  let cursorAt = -1;
+  let frame = 0, blinkOn = true, blinkMask = new Uint8Array(0);
   const listeners = [];
 
   function resetShown() {
@@ -132,8 +130,9 @@ export function createScreen({ canvas, text }) {
     return adv100;
   }
 
-  // A change of the cells scans the screen; the cursor's and the text's
-  // blinking repaint only the cells that blink.
+  // A change of the cells scans the screen; blinking text repaints only the
+  // cells that blink. The cursor is an element of its own over the canvas,
+  // blinking by the browser's animation alone.
   let contentDirty = true;
   function dirty(content = true) {
     if (content) contentDirty = true;
@@ -154,22 +153,16 @@ export function createScreen({ canvas, text }) {
     frame = 0;
     if (!geo.w) return;
     const buf = term.buffer.active;
-    const cursor = modes.cursorVisible && cursorOn ? buf.cursorY * 80 + buf.cursorX : -1;
     if (!contentDirty) {
-      // Only the cursor or blinking text changed.
-      for (const i of new Set([cursorAt, cursor, ...blinkList])) {
-        if (i >= 0 && i < shownCh.length) {
-          const fg = blinkMask[i] && !blinkOn ? shownBg[i] : trueFg[i];
-          paint(i % 80, Math.floor(i / 80), shownCh[i], fg, shownBg[i], i === cursor);
-          shownFg[i] = fg | (i === cursor ? 1 << 24 : 0);
-        }
+      // Only blinking text changed.
+      for (const i of blinkList) {
+        const fg = blinkOn ? trueFg[i] : shownBg[i];
+        paint(i % 80, Math.floor(i / 80), shownCh[i], fg, shownBg[i]);
+        shownFg[i] = fg;
       }
-      cursorAt = cursor;
       return;
     }
     contentDirty = false;
-    if (cursorAt >= 0 && cursorAt < shownFg.length) shownFg[cursorAt] = -1;
-    cursorAt = cursor;
     const blinks = [];
     const changedRows = [];
     for (let y = 0; y < rows; y++) {
@@ -189,12 +182,11 @@ export function createScreen({ canvas, text }) {
           if (!blinkOn) fg = bg;
         }
         const ch = cell.getChars() || ' ';
-        const withCursor = i === cursor ? 1 << 24 : 0;
-        if (shownCh[i] === ch && shownFg[i] === (fg | withCursor) && shownBg[i] === bg) continue;
+        if (shownCh[i] === ch && shownFg[i] === fg && shownBg[i] === bg) continue;
         shownCh[i] = ch;
-        shownFg[i] = fg | withCursor;
+        shownFg[i] = fg;
         shownBg[i] = bg;
-        paint(x, y, ch, fg, bg, withCursor !== 0);
+        paint(x, y, ch, fg, bg);
         rowChanged = true;
       }
       if (rowChanged) changedRows.push(y);
@@ -207,12 +199,14 @@ export function createScreen({ canvas, text }) {
       }
     }
     blinkList = blinks;
+    placeCursor();
     timers();
     if (changedRows.length) for (const fn of listeners) fn();
   }
 
   const hex = v => '#' + v.toString(16).padStart(6, '0');
-  function paint(x, y, ch, fg, bg, withCursor) {
+  const rgba = (v, a) => `rgba(${v >> 16 & 255}, ${v >> 8 & 255}, ${v & 255}, ${a})`;
+  function paint(x, y, ch, fg, bg) {
     const x0 = geo.xs[x], x1 = geo.xs[x + 1], y0 = geo.ys[y], y1 = geo.ys[y + 1];
     const w = x1 - x0, h = y1 - y0;
     ctx.fillStyle = hex(bg);
@@ -233,17 +227,6 @@ export function createScreen({ canvas, text }) {
         lines(box, x0, y0, w, h);
       } else {
         ctx.drawImage(glyph(ch, fg, w, h), x0, y0, w, h);
-      }
-    }
-    if (withCursor) {
-      ctx.fillStyle = hex(fg);
-      if (modes.cursorBlock) {
-        ctx.globalAlpha = 0.7;
-        ctx.fillRect(x0, y0, w, h);
-        ctx.globalAlpha = 1;
-      } else {
-        const t = Math.max(1, Math.round(h / 8));
-        ctx.fillRect(x0, y1 - t - Math.round(h / 16), w, t);
       }
     }
   }
@@ -282,17 +265,9 @@ export function createScreen({ canvas, text }) {
 
   // Timers run only for what blinks on the screen, and not at all in a
   // hidden page.
-  let cursorTimer = 0, blinkTimer = 0;
+  let blinkTimer = 0;
   function timers() {
     const visible = document.visibilityState !== 'hidden';
-    const wantCursor = visible && modes.cursorVisible;
-    if (wantCursor && !cursorTimer) {
-      cursorTimer = setInterval(() => { cursorOn = !cursorOn; dirty(false); }, CURSOR_PHASE_MS);
-    } else if (!wantCursor && cursorTimer) {
-      clearInterval(cursorTimer);
-      cursorTimer = 0;
-      cursorOn = true;
-    }
     const wantBlink = visible && blinkList.length > 0;
     if (wantBlink && !blinkTimer) {
       blinkTimer = setInterval(() => { blinkOn = !blinkOn; dirty(false); }, BLINK_PHASE_MS);
@@ -303,9 +278,27 @@ export function createScreen({ canvas, text }) {
     }
   }
   function cursorChanged() {
-    cursorOn = true;
-    timers();
     dirty();
+  }
+
+  // The cursor: an underline (or a block) in the colour of its cell's
+  // text, hidden where the program hides it.
+  let cursorKey = '';
+  function placeCursor() {
+    const b = term.buffer.active;
+    const x = b.cursorX, y = b.cursorY;
+    const shown = modes.cursorVisible && x < 80 && y < rows;
+    const key = shown ? `${x},${y},${modes.cursorBlock},${trueFg[y * 80 + x]},${geo.w}` : 'off';
+    if (key === cursorKey) return;
+    cursorKey = key;
+    cursorEl.hidden = !shown;
+    if (!shown) return;
+    const d = geo.dpr, x0 = geo.xs[x] / d, w = (geo.xs[x + 1] - geo.xs[x]) / d;
+    const y0 = geo.ys[y] / d, h = (geo.ys[y + 1] - geo.ys[y]) / d;
+    const t = modes.cursorBlock ? h : Math.max(1 / d, Math.round(h / 8 * d) / d);
+    Object.assign(cursorEl.style, { left: `${geo.left + x0}px`, width: `${w}px`,
+      top: `${geo.top + y0 + (modes.cursorBlock ? 0 : h - t - Math.round(h / 16 * d) / d)}px`,
+      height: `${t}px`, background: modes.cursorBlock ? rgba(trueFg[y * 80 + x], 0.7) : hex(trueFg[y * 80 + x]) });
   }
   document.addEventListener('visibilitychange', () => { timers(); dirty(); });
 
@@ -326,6 +319,8 @@ export function createScreen({ canvas, text }) {
         width: `${box.width}px`, height: `${box.height}px` });
       geo.cssW = box.width;
       geo.cssH = box.height;
+      geo.left = box.left;
+      geo.top = box.top;
       geo.dpr = devicePixelRatio || 1;
       layout();
     },
