@@ -86,8 +86,8 @@ async function slowVisit() {
   const v = new Visit(page);
   const t0 = Date.now();
   await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
-  const banner = Date.now() - t0;
   await v.waitFor('Choice:', true, 120000);
+  const banner = Date.now() - t0;
   await sleep(1000);  // the reader reads the question
   const n0 = Date.now();
   await v.key('n');

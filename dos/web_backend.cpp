@@ -16,7 +16,6 @@
 #include "dos/web_host.h"
 #include "dos/web_port.h"
 
-
 namespace dos {
 
 namespace {

@@ -16,17 +16,17 @@
 extern "C" {
 
 // The screen and the keyboard: the terminal's two byte streams.
-void qm_host_write(const char* data, int n);  // bytes for the screen
-void qm_host_rows(int rows);                  // the text mode's rows: 25 or 50
-int qm_host_has_input();                      // 1 when input bytes wait
-int qm_host_read(uint8_t* buf, int cap);      // takes up to cap of them
+void qm_host_write(const char* data, int n);       // bytes for the screen
+void qm_host_rows(int rows);                       // the text mode's rows: 25 or 50
+int qm_host_has_input();                           // 1 when input bytes wait
+int qm_host_read(uint8_t* buf, int cap);           // takes up to cap of them
 void qm_host_wait(int ms) QM_WAITS(qm_host_wait);  // input, or ms pass (-1: no end)
 void qm_host_yield() QM_WAITS(qm_host_yield);      // the page's turn (to draw)
 
 // Programs.
 // The child's exit code, -1 when it cannot be run.
 int qm_host_spawn(const char* path, const char* const* argv) QM_WAITS(qm_host_spawn);
-void qm_host_exited(int code);                                  // this program ends
+void qm_host_exited(int code);  // this program ends
 
 // Files: until the page has the file in this program's file system,
 // or knows it is missing or damaged.

@@ -5,7 +5,6 @@
 #include "dos/web_port.h"
 #include "viewer/screen.h"
 
-
 namespace viewer {
 namespace {
 

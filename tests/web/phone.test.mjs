@@ -138,5 +138,7 @@ test('a visit on a phone by touch alone, portrait then landscape', async () => {
   assert.ok(await v.waitFor(LAUNCHER_ROW), 'the launcher again');
   await v.shot('phone-landscape-launcher');
   assert.equal(keys, 0, 'no key event in the whole visit');
+  assert.ok(await v.page.evaluate(() => !document.querySelector('input, textarea, select, [contenteditable]') &&
+    !document.activeElement?.isContentEditable), "nothing that would raise the phone's keyboard");
   assert.deepEqual(v.errors, []);
 });

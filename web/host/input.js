@@ -14,6 +14,9 @@ export const KEYS = {
   F7: '\x1b[18~', F8: '\x1b[19~', F9: '\x1b[20~', F10: '\x1b[21~', F11: '\x1b[23~', F12: '\x1b[24~',
 };
 
+// Keys left to the browser: reload, full screen, its tools.
+const BROWSER_KEYS = new Set(['F5', 'F11', 'F12']);
+
 const encoder = new TextEncoder();
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
@@ -86,7 +89,7 @@ export function createInput({ stage, screen, tap, keySeen }) {
     keySeen();
     // Ctrl+C with text selected copies it (the browser's own copy).
     if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'c' && String(getSelection())) return;
-    if (e.metaKey) return;
+    if (e.metaKey || BROWSER_KEYS.has(e.key) || (e.ctrlKey && (e.shiftKey || e.key.toLowerCase() === 'r'))) return;
     const b = bytesOf(e);
     if (b === null) return;
     e.preventDefault();

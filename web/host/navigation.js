@@ -244,7 +244,9 @@ export function createNavigation({ screen, programs, input, manifest, ended }) {
         const k = p.rows.indexOf(row);
         return k >= 0 ? sections[k].digit : null;
       }
-      if (p.view === 'closing') return ' ';
+      // The closing screen waits for a key; so does a piece (whose prompt
+      // looks at the button only every 400 ms, which a tap can fall between).
+      if (p.view === 'closing' || p.view === 'piece') return ' ';
       return null;
     },
   };

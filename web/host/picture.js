@@ -19,7 +19,9 @@ export function createPicture({ canvas, shown, click }) {
   }
   for (const [ev, press] of [['pointerdown', true], ['pointerup', false]]) {
     canvas.addEventListener(ev, e => {
+      // The viewer's alone: the screen under it does not see it.
       e.preventDefault();
+      e.stopPropagation();
       click(press);
     });
   }
