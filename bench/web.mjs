@@ -73,7 +73,7 @@ console.log('\n== Page load to the banner on localhost (navigation start to the 
 console.log(`  median ${fmt(median(loads))} ms, first (cold) ${fmt(loads[0])} ms, best ${fmt(Math.min(...loads))} ms (goal < 1000 ms)`);
 
 // 3. A first visit over a slow link.
-async function slowVisit() {
+async function slowVisit(pause) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const cdp = await page.createCDPSession();
@@ -81,19 +81,26 @@ async function slowVisit() {
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 300,
     downloadThroughput: 1.5e6 / 8, uploadThroughput: 1.5e6 / 8 });
+  // Each request's bytes on the wire: what its chunks brought, or its
+  // total when it finished (a streamed body's chunks are all there is).
+  const moved = new Map();
+  const add = (id, n, total) => moved.set(id, total ? Math.max(moved.get(id) || 0, n) : (moved.get(id) || 0) + n);
+  cdp.on('Network.dataReceived', e => add(e.requestId, e.encodedDataLength, false));
+  cdp.on('Network.loadingFinished', e => add(e.requestId, e.encodedDataLength, true));
+  const sum = () => [...moved.values()].reduce((a, b) => a + b, 0);
   let bytes = 0;
-  cdp.on('Network.loadingFinished', e => { bytes += e.encodedDataLength; });
+  const counting = setInterval(() => { bytes = sum(); }, 100);
   const v = new Visit(page);
   const t0 = Date.now();
   await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
   await v.waitFor('Choice:', true, 120000);
   const banner = Date.now() - t0;
-  await sleep(1000);  // the reader reads the question
+  await sleep(pause);  // the reader reads the question
   const n0 = Date.now();
   await v.key('n');
   await v.waitFor(LAUNCHER, true, 120000);
   const launcher = Date.now() - n0;
-  await sleep(1000);
+  await sleep(pause);
   const s0 = Date.now();
   await v.key('1');
   // What the screen shows meanwhile: the page's progress, if any.
@@ -105,23 +112,27 @@ async function slowVisit() {
   await v.waitFor('Editorial', true, 120000);
   clearInterval(watch);
   const section = Date.now() - s0;
-  const toSection = bytes;
+  const toSection = sum();
   // The rest of the issue comes in the background; how much, once it rests.
   for (let last = -1, still = 0, i = 0; still < 5 && i < 240; i++) {
     await sleep(1000);
     if (bytes === last) still++; else { still = 0; last = bytes; }
   }
+  clearInterval(counting);
   await context.close();
   return { banner, launcher, section, progress, toSection, total: bytes };
 }
-const slow = [];
-for (let i = 0; i < SLOW_RUNS; i++) slow.push(await slowVisit());
-const m = k => median(slow.map(r => r[k]));
-console.log('\n== A first visit over a slow link (1.5 Mbps, 300 ms a request; ' + SLOW_RUNS + ' runs, medians)');
-console.log(`  navigation to the banner:          ${fmt(m('banner') / 1000, 2)} s (goal < 2 s)`);
-console.log(`  N to the launcher:                 ${fmt(m('launcher') / 1000, 2)} s, of which the opener's own wait 0.75 s (goal < 1.5 s after it)`);
-console.log(`  1 to the first section's menu:     ${fmt(m('section') / 1000, 2)} s, progress shown: ${slow.every(r => r.progress) ? 'yes' : slow.some(r => r.progress) ? 'sometimes' : 'no'} (goal < 2 s)`);
-console.log(`  bytes moved by then:               ${fmt(m('toSection') / 1e6, 2)} MB; the whole visit, once the background rests: ${fmt(m('total') / 1e6, 2)} MB`);
+for (const [who, pause] of [['a reader who reads the question and the launcher for a second', 1000],
+  ['a reader who answers at once', 0]]) {
+  const slow = [];
+  for (let i = 0; i < SLOW_RUNS; i++) slow.push(await slowVisit(pause));
+  const m = k => median(slow.map(r => r[k]));
+  console.log(`\n== A first visit over a slow link (1.5 Mbps, 300 ms a request): ${who} (${SLOW_RUNS} runs, medians)`);
+  console.log(`  navigation to the banner:          ${fmt(m('banner') / 1000, 2)} s (goal < 2 s)`);
+  console.log(`  N to the launcher:                 ${fmt(m('launcher') / 1000, 2)} s, of which the opener's own wait 0.75 s (goal < 1.5 s after it)`);
+  console.log(`  1 to the first section's menu:     ${fmt(m('section') / 1000, 2)} s, progress shown: ${slow.every(r => r.progress) ? 'yes' : slow.some(r => r.progress) ? 'sometimes' : 'no'} (goal < 2 s)`);
+  console.log(`  bytes moved by then:               ${fmt(m('toSection') / 1e6, 2)} MB; the whole visit, once the background rests: ${fmt(m('total') / 1e6, 2)} MB`);
+}
 
 // 4. Key to frame in the launcher: keydown to the frame's bytes parsed, and
 // to the screen drawn.
@@ -243,8 +254,11 @@ async function piece(access) {
   await s.page.close();
   return secs;
 }
-const on = await piece(true), off = await piece(false);
-console.log(`\n== A ${MB} MB ANSI piece streamed in the page (natively: bench/stream_piece.sh ${build} ${MB})`);
+// Taken in turns, so that neither gains from coming second.
+const ons = [], offs = [];
+for (let i = 0; i < 3; i++) { offs.push(await piece(false)); ons.push(await piece(true)); }
+const on = median(ons), off = median(offs);
+console.log(`\n== A ${MB} MB ANSI piece streamed in the page, 3 runs each, medians (natively: bench/stream_piece.sh ${build} ${MB})`);
 console.log(`  accessibility layer on:  Enter to its prompt ${fmt(on, 2)} s, ${fmt(MB / on, 2)} MB/s`);
 console.log(`  accessibility layer off: Enter to its prompt ${fmt(off, 2)} s, ${fmt(MB / off, 2)} MB/s (on/off ${fmt(on / off, 2)}x; goal < 1.5x)`);
 

@@ -78,7 +78,8 @@ const programs = createPrograms({
 async function fetchWithProgress(path, onProgress) {
   const res = await fetch(path);
   if (!res.ok || !res.body) return;
-  const total = Number(res.headers.get('content-length')) || files.manifest?.library || 0;
+  // The size unpacked: a compressed answer's length is not what the body gives.
+  const total = files.manifest?.library || Number(res.headers.get('content-length')) || 0;
   const reader = res.body.getReader();
   let got = 0;
   for (;;) {
@@ -192,7 +193,7 @@ window.quillmoor = {
   term: screen.term, stats, song, picture, issue: { files: files.files, manifest: null },
   spawns: programs.spawns, state: 'loading',
   settled: () => input.queue.idle && stats.unparsed === 0, unread: () => input.unread(),
-  input, onDrawn: fn => screen.onDrawn(fn), where: () => nav?.where(), get access() { return access; }, get nav() { return nav; },
+  input, screen, onDrawn: fn => screen.onDrawn(fn), where: () => nav?.where(), get access() { return access; }, get nav() { return nav; },
 };
 
 async function visit() {

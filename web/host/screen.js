@@ -149,7 +149,14 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
   }
 
   let trueFg = new Int32Array(0), blinkList = [];
+  const timing = { draws: 0, ms: 0 };
   function draw() {
+    const t0 = performance.now();
+    drawCells();
+    timing.draws++;
+    timing.ms += performance.now() - t0;
+  }
+  function drawCells() {
     frame = 0;
     if (!geo.w) return;
     const buf = term.buffer.active;
@@ -303,7 +310,7 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
   document.addEventListener('visibilitychange', () => { timers(); dirty(); });
 
   return {
-    term, modes,
+    term, modes, timing,
     get rows() { return rows; },
     /** A new text mode: the program draws all of it again. */
     setRows(n) {
