@@ -149,16 +149,18 @@ export function createNavigation({ screen, programs, input, manifest, ended }) {
   /** Types the keys that lead to the target; resolves where the visit then is. */
   function travel(t) {
     const trip = (async () => {
-      let stuck = 0;
+      let stuck = 0, mine = input.queue.pushed;
       for (let steps = 0; steps < 80 && stuck < 40; steps++) {
         await quiet();
-        if (travelling !== trip) return where();
+        // A key of the reader's own (or another trip) ends this one.
+        if (travelling !== trip || input.queue.pushed !== mine) break;
         const p = where();
         const key = nextKey(p, t);
         if (key === null) break;
         if (key === '') { stuck++; await sleep(100); continue; }
         stuck = 0;
         input.push(key);
+        mine = input.queue.pushed;
       }
       return where();
     })();
@@ -208,12 +210,8 @@ export function createNavigation({ screen, programs, input, manifest, ended }) {
     const t = parseAddress(location.hash, sections);
     if (!t) return;
     await travel(t);
-    const p = where();
-    const address = addressOf(p);
-    const cur = history.state?.qm;
-    if (cur && address !== null && cur.address !== address) {
-      history.replaceState({ qm: { ...cur, depth: depthOf(p), address } }, '', address || location.pathname + location.search);
-    }
+    // Where the trip ended (or the reader took over), the entries follow.
+    if (!travelling) record(where());
   });
 
   return {
