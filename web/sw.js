@@ -10,6 +10,7 @@ const KEPT = new Set(FILES.map(f => new URL(f, scope).href));
 
 self.addEventListener('install', () => self.skipWaiting());
 self.addEventListener('activate', e => e.waitUntil((async () => {
+  await caches.open(CACHE);
   for (const name of await caches.keys()) {
     if (name.startsWith('quillmoor-') && name !== CACHE) await caches.delete(name);
   }
@@ -31,22 +32,28 @@ self.addEventListener('fetch', e => {
   const key = keyOf(e.request);
   if (!KEPT.has(key)) return;
   e.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    const kept = await cache.match(key);
+    const kept = await caches.match(key, { cacheName: CACHE });
     if (kept) return kept;
     const res = await fetch(e.request);
-    if (res.ok && res.status === 200) e.waitUntil(cache.put(key, res.clone()));
+    if (res.ok && res.status === 200) e.waitUntil(keep(key, res.clone()));
     return res;
   })());
 });
 
+// A file kept, unless a newer build's worker has dropped this cache since
+// (which would otherwise be made again).
+async function keep(href, res) {
+  if (!(await caches.has(CACHE))) return false;
+  await (await caches.open(CACHE)).put(href, res);
+  return true;
+}
+
 async function cacheAll() {
-  const cache = await caches.open(CACHE);
   for (const href of KEPT) {
-    if (await cache.match(href)) continue;
+    if (await caches.match(href, { cacheName: CACHE })) continue;
     try {
       const res = await fetch(href);
-      if (res.ok) await cache.put(href, res);
+      if (res.ok && !(await keep(href, res))) return false;
     } catch {
       return false;  // offline again: the rest another time
     }
