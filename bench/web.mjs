@@ -147,7 +147,9 @@ await v.page.evaluate(() => {
     window.keyFrames = quillmoor.stats.frames;
     window.renderedAt = 0;
   }, true);
-  const drawn = () => { if (!window.renderedAt && quillmoor.stats.lastWrite > window.keyAt) window.renderedAt = performance.now(); };
+  // Drawn once the frame the key brought is on the screen (the page may
+  // draw it before its write's own callback has run).
+  const drawn = () => { if (!window.renderedAt && quillmoor.stats.frames > window.keyFrames) window.renderedAt = performance.now(); };
   // The page's own canvas, or xterm.js's renderer where it draws.
   if (quillmoor.onDrawn) quillmoor.onDrawn(drawn); else quillmoor.term.onRender(drawn);
 });

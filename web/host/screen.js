@@ -133,10 +133,14 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
   // A change of the cells scans the screen; blinking text repaints only the
   // cells that blink. The cursor is an element of its own over the canvas,
   // blinking by the browser's animation alone.
-  let contentDirty = true;
+  // A change after a quiet spell is drawn at once (a key's answer shows in
+  // the coming frame); changes closer together wait for the next frame.
+  let contentDirty = true, lastDraw = -Infinity;
   function dirty(content = true) {
     if (content) contentDirty = true;
-    if (!frame) frame = requestAnimationFrame(draw);
+    if (frame) return;
+    if (performance.now() - lastDraw >= 16) draw();
+    else frame = requestAnimationFrame(draw);
   }
   term.onWriteParsed(() => dirty());
   term.onCursorMove(() => dirty());
@@ -151,7 +155,8 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
   let trueFg = new Int32Array(0), blinkList = [];
   const timing = { draws: 0, ms: 0 };
   function draw() {
-    const t0 = performance.now();
+    const t0 = lastDraw = performance.now();
+    if (frame) cancelAnimationFrame(frame);
     drawCells();
     timing.draws++;
     timing.ms += performance.now() - t0;
