@@ -38,10 +38,12 @@ async function refits(v, rows, where) {
   for (const [width, height] of WINDOWS) {
     const size = `${where} at ${width}x${height}`;
     await v.page.setViewport({ width, height });
+    // The page refits on the window's resize event, a frame or so later.
     await v.waitUntil((w, h) => {
       const r = document.getElementById('screen').getBoundingClientRect();
+      const s = document.getElementById('stage').getBoundingClientRect();
       return innerWidth === w && innerHeight === h && r.right <= w && r.bottom <= h &&
-        Math.max(r.width / w, r.height / h) >= 0.9;
+        Math.max(r.width / s.width, r.height / s.height) >= 0.99;
     }, 5000, width, height);
     const g = await geometry(v);
     const at = `${size}: ${JSON.stringify(g)}`;
