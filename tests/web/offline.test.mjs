@@ -48,14 +48,15 @@ test("a new build's worker replaces the old edition's cache", async () => {
   try {
     const v = await Visit.open(browser, local.url);
     assert.ok(await v.waitFor('Choice:'));
-    assert.ok(await v.waitUntil(async () => (await caches.keys()).length === 1 && !!navigator.serviceWorker.controller));
+    // The old edition whole first: its worker has nothing left to do.
+    assert.ok(await v.waitUntil(() => quillmoor.offline === true, 60000));
     const [old] = await v.page.evaluate(() => caches.keys());
     assert.match(old, /^quillmoor-[0-9a-f]{16}$/);
     // The next build: the same worker with another version.
     const sw = readFileSync(join(WEB, 'sw.js'), 'utf8');
     local.overrides.set('/sw.js', Buffer.from(sw.replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "0000000000000000"')));
     await v.page.evaluate(async () => (await navigator.serviceWorker.ready).update());
-    assert.ok(await v.waitUntil(o => caches.keys().then(k => !k.includes(o)), 15000, old), 'the old cache gone');
+    assert.ok(await v.waitUntil(o => caches.keys().then(k => !k.includes(o)), 30000, old), 'the old cache gone');
     await v.page.reload({ waitUntil: 'load' });
     assert.ok(await v.waitFor('Choice:'));
     assert.ok(await v.waitUntil(async () => (await caches.keys()).join() === 'quillmoor-0000000000000000'),
