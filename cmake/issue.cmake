@@ -71,7 +71,8 @@ function(qm_issue_files)
       BYPRODUCTS ${QM_GENERATED}/issue/${v}.offsets.inc
       COMMAND packer ${packer_flags} --layout ${layout} --out ${ISSUE_DIR}/${v}.DAT
               --offsets ${QM_GENERATED}/issue/${v}.offsets.inc
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      # From the issue's folder, which its messages name files from.
+      WORKING_DIRECTORY ${QM_ISSUE_ROOT}
       DEPENDS packer ${QM_SOURCES_${v}} ${layout}
       COMMENT "Packing ${v}.DAT"
       VERBATIM)
