@@ -176,7 +176,7 @@ def check_issue(folder, issue_six=False):
     # with the byline below.
     manifest_where = rel(issue.manifest)
     for sec in issue.sections:
-        c.check_by("%s:%d" % (manifest_where, sec.line),
+        c.check_by("%s:%d" % (manifest_where, sec.credit_line),
                    sec.credit[3:] if sec.credit.startswith("by ") else sec.credit)
     for v in issue.volumes:
         for m in v.menus:

@@ -349,8 +349,9 @@ class _Checker:
             sec = Item(line=line, entry=i + 1)
             sec.title = self.screen_text(self.string(s, "title", h, line, what),
                                          self.at(h, "title", line), "the title", TITLE_CELLS)
+            sec.credit_line = self.at(h, "credit", line)
             sec.credit = self.screen_text(self.string(s, "credit", h, line, what),
-                                          self.at(h, "credit", line), "the credit", CREDIT_CELLS)
+                                          sec.credit_line, "the credit", CREDIT_CELLS)
             sec.digit = self.integer(s, "digit", h, line, what, 1, 9)
             if sec.digit is not None:
                 if sec.digit in digits:
