@@ -79,9 +79,11 @@ function(qm_issue_files)
     list(APPEND volume_files ${ISSUE_DIR}/${v}.DAT)
   endforeach()
   foreach(entry ${QM_PICTURE_SOURCES})
-    string(REPLACE "=" ";" pair ${entry})
-    list(GET pair 0 name)
-    list(GET pair 1 source)
+    # NAME=SOURCE; a DOS file name holds no '='.
+    string(FIND "${entry}" "=" eq)
+    string(SUBSTRING "${entry}" 0 ${eq} name)
+    math(EXPR eq "${eq} + 1")
+    string(SUBSTRING "${entry}" ${eq} -1 source)
     add_custom_command(OUTPUT ${ISSUE_DIR}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${ISSUE_DIR}/${name}
       DEPENDS ${source} COMMENT "Copying the picture ${name}" VERBATIM)

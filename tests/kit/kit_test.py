@@ -264,6 +264,49 @@ class Issue(unittest.TestCase):
                       "60): over by 28 bytes, the last 2 lines (slot pinned at issue.toml:29)", err)
 
 
+class Trees(unittest.TestCase):
+    """Where `make issue` builds an issue: a tree of its own for any folder
+    name, and never one made for another folder."""
+
+    SCRIPT = os.path.join(ROOT, "scripts", "issue.sh")
+
+    def run_script(self, *args):
+        return subprocess.run([self.SCRIPT, *args], cwd=self.cwd, capture_output=True, text=True)
+
+    def setUp(self):
+        self.cwd = tempfile.mkdtemp(prefix="qm-kit-trees-")
+
+    def tearDown(self):
+        shutil.rmtree(self.cwd, ignore_errors=True)
+
+    def folder(self, *parts):
+        path = os.path.join(self.cwd, *parts)
+        os.makedirs(path)
+        open(os.path.join(path, "issue.toml"), "w").close()
+        return path
+
+    def test_each_folder_has_a_tree_of_its_own_and_takes_no_other(self):
+        for name, tree in [("my issue", "build-issues/my_issue"), ("web", "build-issues/web"),
+                           ("lantern", "build-issues/lantern")]:
+            with self.subTest(name):
+                run = self.run_script("tree", self.folder("a", name))
+                self.assertEqual((run.returncode, run.stdout), (0, tree + "\n"))
+        os.makedirs(os.path.join(self.cwd, "build-issues", "lantern"))
+        with open(os.path.join(self.cwd, "build-issues", "lantern", "CMakeCache.txt"), "w") as f:
+            f.write("QM_ISSUE:PATH=%s\n" % os.path.join(self.cwd, "a", "lantern"))
+        run = self.run_script("build", self.folder("b", "lantern"))
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("build-issues/lantern is the build of the issue in %s" %
+                      os.path.join(self.cwd, "a", "lantern"), run.stderr)
+
+    def test_a_folder_the_build_cannot_name_is_refused_by_the_kit(self):
+        folder = self.folder('a "quiet" issue; two')
+        with self.assertRaises(generate.manifest.Errors) as e:
+            generate.manifest.load(os.path.join(folder, "issue.toml"))
+        self.assertIn("%s: the folder's path holds '\"' and ';', which the build cannot take in a "
+                      "path; rename the folder" % folder, e.exception.messages)
+
+
 if __name__ == "__main__":
     PACKER = os.path.abspath(sys.argv.pop(1))
     unittest.main()

@@ -41,7 +41,11 @@ def c_string(text):
 
 
 def cmake_list(values):
-    return " ".join('"%s"' % str(v).replace("\\", "/") for v in values)
+    """CMake quoted arguments, one a value, each taken as it stands."""
+    def quoted(v):
+        return '"%s"' % "".join("\\" + c if c in '\\"$' else c for c in str(v))
+
+    return " ".join(quoted(v) for v in values)
 
 
 KIND = {"article": "ItemKind::Article", "ansi": "ItemKind::Ansi", "picture": "ItemKind::Picture"}
