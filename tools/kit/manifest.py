@@ -272,7 +272,8 @@ class _Checker:
             # CMake splits its lists at a ';' and writes its own files with
             # the paths in quotes, as they are.
             self.errors.append("%s: the folder's path holds %s, which the build cannot take in a "
-                               "path; rename the folder" % (self.root, " and ".join(map(repr, odd))))
+                               "path; rename the folder" %
+                               (self.root, " and ".join(map(repr, odd))))
         issue = Issue()
         issue.manifest = self.path
         issue.root = self.root
