@@ -1,10 +1,11 @@
-"""Checks every credit the issue prints against its table of artists and
-groups (content/artists.txt): the launcher's rows and the reader's menus as
-the manifest (content/issue.toml) gives them, the screens' and pieces' text
-and SAUCE records, every article's byline and the credits page; and that a
-section's menu picture carries the name its launcher row gives it. Prints
-each disagreement and fails if there is one.
-   python3 tools/credits/check_credits.py [ROOT]"""
+"""Checks every credit an issue prints against its table of artists and
+groups (its artists.txt): the launcher's rows and the reader's menus as the
+manifest gives them, the screens' and pieces' text and SAUCE records and
+every article's byline. Issue Six has two rules of its own besides: its
+credits page describes every group, and a section's menu picture carries
+the name its launcher row gives it. Prints each disagreement and fails if
+there is one.
+   python3 tools/credits/check_credits.py [ISSUE_DIR]   (default: content/, Issue Six)"""
 
 import glob
 import os
@@ -21,16 +22,21 @@ from artists import Table  # noqa: E402
 COLS = 80
 FIELD = 31  # the characters a record's author line holds
 
-# Groups as some credits used to write them, so a stray old tag is caught too.
-OLD_TAGS = r"(?:QM|ASH|PKT|Ashfall|Paperkite|Quillmoor)"
+# Issue Six's groups as some of its credits used to write them, so a stray
+# old tag is caught too.
+OLD_TAGS = ("QM", "ASH", "PKT", "Ashfall", "Paperkite", "Quillmoor")
 
 
 class Credits:
     """The checks against one table; what they find is in `problems`."""
 
-    def __init__(self, table):
+    def __init__(self, table, old_tags=()):
         self.table = table
         self.problems = []
+        # A group written after a slash, "Name/GROUP", instead of in brackets.
+        tags = sorted(set(table.groups) | set(old_tags), key=len, reverse=True)
+        self.slashed = re.compile(r"[A-Za-z]+/(?:%s)\b" % "|".join(map(re.escape, tags)),
+                                  re.IGNORECASE) if tags else None
 
     def complain(self, where, text):
         self.problems.append("%s: %s" % (where, text))
@@ -84,7 +90,7 @@ class Credits:
                 self.complain(where, "%s [%s]: the table credits %s" %
                               (owner, inner, self.table.credit(owner)))
         unbracketed = re.sub(r"\[[^\]\n]*\]", "[]", text)
-        for m in re.finditer(r"[A-Za-z]+/" + OLD_TAGS + r"\b", unbracketed, re.IGNORECASE):
+        for m in self.slashed.finditer(unbracketed) if self.slashed else ():
             self.complain(where, "%r: groups go in brackets" % m.group(0))
         for name in people:
             for m in re.finditer(r"(?<![A-Za-z])" + re.escape(name) + r"(?![A-Za-z])", text,
@@ -153,20 +159,24 @@ def ansi_text(data):
     return text, sauce
 
 
-def check_issue(root):
-    """Every credit of the issue in ROOT; the problems, one line each."""
+def check_issue(folder, issue_six=False):
+    """Every credit of the issue in FOLDER (Issue Six's own rules too with
+    issue_six); the problems, one line each, their files named from the
+    folder."""
     def rel(path):
-        return os.path.relpath(path, root)
+        return os.path.relpath(path, folder)
 
-    issue = manifest.load(os.path.join(root, "content", "issue.toml"))
-    c = Credits(Table(issue.artists))
+    issue = manifest.load(os.path.join(folder, "issue.toml"))
+    if issue.artists is None:
+        return ["issue.toml: the issue names no table of artists"]
+    c = Credits(Table(issue.artists), OLD_TAGS if issue_six else ())
 
     # The launcher's rows and the reader's menus: every item that is a
     # credit. An article's menu text is its own title or byline, checked
     # with the byline below.
     manifest_where = rel(issue.manifest)
     for sec in issue.sections:
-        c.check_by("%s:%d" % (manifest_where, sec.line),
+        c.check_by("%s:%d" % (manifest_where, sec.credit_line),
                    sec.credit[3:] if sec.credit.startswith("by ") else sec.credit)
     for v in issue.volumes:
         for m in v.menus:
@@ -188,24 +198,28 @@ def check_issue(root):
                     c.check_byline(rel(it.path) + ":2", lines[1].rstrip("\r"))
 
     # The screens and the pieces: their text and their SAUCE records.
-    arts = sorted(glob.glob(os.path.join(root, "content", "screens", "*.ans")) +
-                  glob.glob(os.path.join(root, "content", "volumes", "*", "*.ans")))
+    arts = sorted(glob.glob(os.path.join(folder, "screens", "*.ans")) +
+                  glob.glob(os.path.join(folder, "volumes", "*", "*.ans")))
     for path in arts:
         text, sauce = ansi_text(open(path, "rb").read())
         c.check_text(rel(path), text)
         c.check_sauce(rel(path), sauce)
+    if issue_six:
+        issue_six_rules(c, issue, folder, rel)
+    return c.problems
 
-    # The credits page as a whole, and every group of the table described
-    # on it.
-    credits = os.path.join(root, "content", "volumes", "QMR7", "m1i2.txt")
+
+def issue_six_rules(c, issue, folder, rel):
+    """Issue Six's own: its credits page as a whole describes every group of
+    the table, and a section keeps one name on its launcher row and its menu
+    picture (in either case, "&" or "and")."""
+    credits = os.path.join(folder, "volumes", "QMR7", "m1i2.txt")
     page = open(credits, encoding="utf-8").read()
     c.check_text(rel(credits), page)
     for group in c.table.groups:
         if not re.search(r"^\s*" + re.escape(group) + r" \.+ ", page, re.M):
             c.complain(rel(credits), "the groups' list does not describe %s" % group)
 
-    # A section's one name: its launcher row and its menu picture's title
-    # (in either case, "&" or "and").
     def plain(name):
         return name.lower().replace("&", "and")
 
@@ -216,13 +230,14 @@ def check_issue(root):
         if plain(title) != plain("Quillmoor Six: " + v.section.title):
             c.complain(rel(picture), "titled %r, the launcher names it %r" %
                        (title, v.section.title))
-    return c.problems
 
 
 def main(argv):
-    root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(TOOLS, ".."))
+    six = os.path.join(TOOLS, "..", "content")
+    folder = os.path.abspath(argv[1] if len(argv) > 1 else six)
     try:
-        problems = check_issue(root)
+        # Issue Six is the tree's own content/, as the build decides it.
+        problems = check_issue(folder, os.path.samefile(folder, six))
     except manifest.Errors as e:
         problems = e.messages
     for p in problems:

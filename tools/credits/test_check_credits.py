@@ -1,8 +1,10 @@
 """The credits check on a small table of its own: the bylines and list
-credits it lets through and refuses, and where an ANSI file's text lands.
+credits it lets through and refuses, and where an ANSI file's text lands;
+and on a copy of the example issue, whose every credit it checks.
    python3 tools/credits/test_check_credits.py"""
 
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -83,6 +85,42 @@ class AnsiText(unittest.TestCase):
             with self.subTest(what):
                 text, _ = check_credits.ansi_text(data)
                 self.assertEqual(text.split("\n"), rows)
+
+
+class AnIssue(unittest.TestCase):
+    EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                           "harbour")
+
+    def test_any_issues_credits_are_checked_against_its_own_table(self):
+        def sauce_author(data, name):
+            rec = bytearray(data[-128:])
+            rec[42:62] = name.encode("ascii").ljust(20)
+            return data[:-128] + bytes(rec)
+
+        cases = [
+            # (what, file, change, the problem)
+            ("nothing wrong", None, None, None),
+            ("a byline of no one in the table", "volumes/HBV2/m1i1.txt",
+             lambda t: t.replace(b"by Ottilie Strand", b"by Nobody Atall"),
+             "volumes/HBV2/m1i1.txt:2: 'Nobody Atall' is not in the table"),
+            ("a piece's SAUCE author not in the table", "volumes/HBV1/m1i2.ans",
+             lambda t: sauce_author(t, "Nobody"),
+             "volumes/HBV1/m1i2.ans: SAUCE author 'Nobody' is not in the table"),
+            ("a launcher credit with the wrong group", "issue.toml",
+             lambda t: t.replace(b'"by Pennant [HL]"\ndigit', b'"by Pennant [XL]"\ndigit'),
+             "issue.toml:30: 'Pennant [XL]': the table credits Pennant [HL]"),
+        ]
+        for what, name, change, problem in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as scratch:
+                folder = os.path.join(scratch, "issue")
+                shutil.copytree(self.EXAMPLE, folder)
+                if name:
+                    path = os.path.join(folder, name)
+                    with open(path, "rb") as f:
+                        data = change(f.read())
+                    with open(path, "wb") as f:
+                        f.write(data)
+                self.assertEqual(check_credits.check_issue(folder), [problem] if problem else [])
 
 
 if __name__ == "__main__":
