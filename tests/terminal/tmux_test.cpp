@@ -226,6 +226,17 @@ TEST_F(Tmux, TooSmallTerminalGetsANoticeAndIsRedrawnWhenResized) {
   EXPECT_EQ(s.find("needs an"), std::string::npos);
 }
 
+// A program that ends while its screen does not fit leaves what it wrote last
+// (the opener's farewell, or its banner after Abort), not the notice: there is
+// no window to enlarge any more.
+TEST_F(Tmux, EndingInATooSmallTerminalLeavesTheLastScreenNotTheNotice) {
+  demo();
+  ASSERT_TRUE(press("h", "Quillmoor needs an 80x50 terminal; this one is 80x25."));
+  key("q");
+  EXPECT_TRUE(wait_for("Bye from the demo."));
+  EXPECT_EQ(screen().find("needs an"), std::string::npos) << screen();
+}
+
 TEST_F(Tmux, KeysFromAPipeAndNoMouse) {
   type("printf 'xq' | LANG=C.UTF-8 ./terminal_demo; echo exit-$?");
   ASSERT_TRUE(wait_for("exit-0"));
