@@ -96,9 +96,9 @@ void StreamCore::redraw() {
   write_out();
 }
 
-void StreamCore::leave() {
+void StreamCore::leave(bool for_good) {
   flush();
-  renderer_.leave(out_);
+  renderer_.leave(out_, for_good && have_last_ ? &last_ : nullptr);
   write_out();
 }
 

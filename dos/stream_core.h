@@ -81,8 +81,9 @@ class StreamCore {
   static constexpr uint64_t kFrameMs = 10;
   void present(const Screen& screen);
   void flush();
-  // Hands the terminal back (see Renderer::leave), the waiting frame first.
-  void leave();
+  // Hands the terminal back (see Renderer::leave), the waiting frame first:
+  // for good (the program has ended), or to a child program.
+  void leave(bool for_good = true);
   void invalidate() { renderer_.invalidate(); }
   const Renderer& renderer() const { return renderer_; }
   void set_terminal_size(int cols, int rows) { renderer_.set_terminal_size(cols, rows); }
