@@ -352,8 +352,15 @@ TEST(FreeMemory, FiguresComeFromTheBackEnd) {
   dos::Headless h(o);
   EXPECT_EQ(farcoreleft(), 123456u);
   EXPECT_EQ(coreleft(), 4321u);
-  EXPECT_GT(dos::host_far_free(), 0u) << "MemAvailable read from the host";
-  EXPECT_LE(dos::host_far_free(), 0xFFFFFFFFul);
+  // The host's own figure, whole: MemAvailable, which moves a little
+  // between two reads.
+  unsigned long long kb = 0;
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string name; meminfo >> name && name != "MemAvailable:";) meminfo.ignore(256, '\n');
+  meminfo >> kb;
+  ASSERT_GT(kb, 0u);
+  const double far = double(dos::host_far_free()), want = double(kb) * 1024;
+  EXPECT_NEAR(far, want, want / 20);
 }
 
 }  // namespace
