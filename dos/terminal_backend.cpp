@@ -80,6 +80,9 @@ void TerminalBackend::take_terminal() {
   core_.set_terminal_size(cols, rows);
   core_.invalidate();
   core_.reset_input();
+  // A program that reads no mouse takes from the terminal only the keys it
+  // asks for: the rest are there for the child it runs next.
+  core_.read_by_key(in_tty_ && !mouse_on_);
 }
 
 void TerminalBackend::give_back_terminal(bool for_child) {
@@ -148,9 +151,10 @@ int TerminalBackend::quiet_polls() {
 
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   // The child finds the terminal as a shell would leave it, but for the
-  // signal keys (see tty_hand_over). Keys this program has not read are
-  // dropped: the child cannot have them, and once it has run they are not
-  // this program's.
+  // signal keys (see tty_hand_over), with the keys typed ahead that this
+  // program has not taken from it (see take_terminal). Keys it has taken but
+  // not read are dropped: the child cannot have them, and once it has run
+  // they are not this program's.
   give_back_terminal(true);
   drop_typeahead();
   const int result = exec_wait(path, argv);
@@ -169,6 +173,7 @@ void TerminalBackend::mouse_wanted() {
   // killed outright gets no reports.
   if (!mouse_ || mouse_on_) return;
   mouse_on_ = true;
+  core_.read_by_key(false);
   port_.write(kMouseOn);
   tty_set_resume(kMouseOn);
   sent_frame();

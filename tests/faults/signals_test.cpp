@@ -227,6 +227,21 @@ TEST_F(Chain, KeysTypedWithAChildsStartAreNotReplayedAfterIt) {
   LeaveOpener();
 }
 
+// "2" and Enter in one burst, as a paste or a fast typist on a loaded
+// machine sends them: the opener takes the "2", and the Enter stays for
+// section 2, as a DOS child finds the keys typed ahead of it in the BIOS's
+// buffer. It opens the first item of the section's menu.
+TEST_F(Chain, KeysTypedAheadOfASectionReachIt) {
+  Open();
+  const int child = StartSectionTwo("2 Enter");
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(WaitFor("Read:"));
+  Key("Escape");
+  ASSERT_TRUE(WaitFor("Read:", false));
+  BackToLauncher(child);
+  LeaveOpener();
+}
+
 // Ctrl+C and Ctrl+\ typed while the child starts are keys, not signals, and
 // are not echoed: the child finds the terminal in normal mode with the
 // signal keys and echo off, and the chain goes on and ends as it always
