@@ -61,8 +61,9 @@ class Drawn:
             return 0 if offset is None else bisect.bisect_left(feeds, offset) + 1
 
         self.writers = [[line(o) for o in row] for row in trace["writers"]]
-        below = [(o, r + 1) for r, o in enumerate(trace["first"]) if r >= ROWS and o is not None]
-        self.first_below = (line(min(below)[0]), min(below)[1]) if below else None
+        below = min(((o, r + 1) for r, o in enumerate(trace["first"])
+                     if r >= ROWS and o is not None), default=None)
+        self.first_below = (line(below[0]), below[1]) if below else None
         self.full_row = line(trace["wrap_feed"]) or None
 
     def _cell(self, col, row):
