@@ -231,7 +231,7 @@ class Issue(unittest.TestCase):
                 for text in unwanted:
                     self.assertNotIn(text, err)
                 self.assertFalse(os.path.exists(self.checked), "the screens were passed")
-                if not message.startswith("screens/"):  # the screens' come after configure
+                if not message.startswith("screens/"):  # screens are checked once it is written
                     self.assertFalse(os.path.exists(self.out), "something was written")
 
     def test_a_texts_mistakes_are_named_by_the_packer_which_writes_nothing(self):
