@@ -2,7 +2,7 @@
 author's mistakes, each named with its file (from the issue's folder) and
 line and leaving nothing written; and a poem that grows by two lines
 packing as before, its later records moved along.
-   python3 tests/kit/kit_test.py PACKER"""
+   python3 tests/kit/kit_test.py PACKER RENDERER"""
 
 import os
 import shutil
@@ -15,8 +15,9 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "tools", "kit"))
 import generate  # noqa: E402
+import screencheck  # noqa: E402
 
-PACKER = None  # the packer program, from the command line
+PACKER = RENDERER = None  # the packer and ansi2bin, from the command line
 
 MANIFEST = """\
 [issue]
@@ -75,6 +76,7 @@ class Issue(unittest.TestCase):
         self.cwd = os.getcwd()
         os.chdir("/")  # messages name files from the issue's folder, wherever the kit runs
         self.out = os.path.join(self.dir, "generated")
+        self.checked = os.path.join(self.dir, "screens.checked")
         self.write("issue.toml", MANIFEST)
         self.write("artists.txt", "group T | the test group.\nAnn [T]\n")
         for name in ("song/instruments.txt", "song/score.txt", "screens/closer.ans",
@@ -101,16 +103,28 @@ class Issue(unittest.TestCase):
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read().decode("cp437" if name.endswith(".ans") else "utf-8")
 
-    def generate(self):
-        """generate.py's exit code and what it printed."""
+    def run_kit(self, main, args):
+        """A kit program's exit code and what it printed."""
         with tempfile.TemporaryFile(mode="w+") as err:
             old, sys.stderr = sys.stderr, err
             try:
-                code = generate.main([os.path.join(self.dir, "issue.toml"), self.out])
+                code = main(args)
             finally:
                 sys.stderr = old
             err.seek(0)
             return code, err.read()
+
+    def generate(self):
+        return self.run_kit(generate.main, [os.path.join(self.dir, "issue.toml"), self.out])
+
+    def build(self):
+        """As the build goes: the lists generated at configure time, then the
+        screens checked before any is rendered."""
+        code, err = self.generate()
+        if code == 0:
+            code, err = self.run_kit(screencheck.main, [RENDERER, os.path.join(
+                self.dir, "issue.toml"), self.checked])
+        return code, err
 
     def pack(self):
         """The packer on the volume's layout, run from the issue's folder as the
@@ -130,6 +144,7 @@ class Issue(unittest.TestCase):
         many = "".join('  { kind = "article", file = "m1i1.txt" },\n' for _ in range(8))
         long_title = "The Tide That Came In Over the Wall\nby Ann\n\nIt did.\n"
         full_rule = {**LAUNCHER, 14: "-" * 80}  # a full row, then CR LF
+        coloured_rule = {**LAUNCHER, 14: "\x1b[1;34m" + "-" * 80 + "\x1b[0m"}
         cases = [
             # (what, {file: its new text, or a change of the old}, the message[, what the
             # messages must not hold])
@@ -177,6 +192,10 @@ class Issue(unittest.TestCase):
              {"screens/launcher.ans": screen(full_rule)},
              "screens/launcher.ans:25: the screen reaches row 26; a screen keeps to rows 1 to 25 "
              "(line 14 fills all 80 columns and then ends with a line feed"),
+            ("a full row whose colour ends after column 80, then CR LF",
+             {"screens/launcher.ans": screen(coloured_rule)},
+             "screens/launcher.ans:25: the screen reaches row 26; a screen keeps to rows 1 to 25 "
+             "(line 14 fills all 80 columns"),
             ("a menu picture a row too tall",
              {"screens/menu_TV1.ans": screen({26: "by Ann"})},
              "screens/menu_TV1.ans:26: the screen reaches row 26; a screen keeps to rows 1 to "
@@ -187,6 +206,10 @@ class Issue(unittest.TestCase):
             ("art where the launcher writes a section's row",
              {"screens/launcher.ans": lambda a: a.replace("1 \u25a0", "1 \u25a0" + " " * 30 + "~")},
              "screens/launcher.ans:15: row 15, columns 28 to 80 must be blank for section 1's "
+             "row, which the launcher writes from column 29; column 58 holds '~'"),
+            ("art put in a section's row by a later line's cursor move",
+             {"screens/launcher.ans": lambda a: a + "\r\n\x1b[15;58H~"},
+             "screens/launcher.ans:26: row 15, columns 28 to 80 must be blank for section 1's "
              "row, which the launcher writes from column 29; column 58 holds '~'"),
             ("UP and DOWN a column to the left",
              {"screens/frame.ans": lambda a: a.replace("quits     UP", "quits    UP")},
@@ -202,12 +225,14 @@ class Issue(unittest.TestCase):
                 self.setUp()
                 for name, text in files.items():
                     self.write(name, text(self.read(name)) if callable(text) else text)
-                code, err = self.generate()
+                code, err = self.build()
                 self.assertEqual(code, 1)
                 self.assertIn("error: " + message, err)
                 for text in unwanted:
                     self.assertNotIn(text, err)
-                self.assertFalse(os.path.exists(self.out), "something was written")
+                self.assertFalse(os.path.exists(self.checked), "the screens were passed")
+                if not message.startswith("screens/"):  # screens are checked once it is written
+                    self.assertFalse(os.path.exists(self.out), "something was written")
 
     def test_a_texts_mistakes_are_named_by_the_packer_which_writes_nothing(self):
         cases = [
@@ -222,7 +247,8 @@ class Issue(unittest.TestCase):
              "volumes/TV1/m1i3.ans:25: the piece reaches row 25; it keeps to rows 1 to 24, above "
              "the prompt"),
         ]
-        self.assertEqual(self.generate()[0], 0)
+        self.assertEqual(self.build(), (0, ""))
+        self.assertTrue(os.path.exists(self.checked))
         self.assertEqual(self.pack()[0], 0)
         for what, name, text, message in cases:
             with self.subTest(what):
@@ -309,4 +335,5 @@ class Trees(unittest.TestCase):
 
 if __name__ == "__main__":
     PACKER = os.path.abspath(sys.argv.pop(1))
+    RENDERER = os.path.abspath(sys.argv.pop(1))
     unittest.main()

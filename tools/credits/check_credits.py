@@ -4,8 +4,8 @@ manifest gives them, the screens' and pieces' text and SAUCE records and
 every article's byline. Issue Six has two rules of its own besides: its
 credits page describes every group, and a section's menu picture carries
 the name its launcher row gives it. Prints each disagreement and fails if
-there is one.
-   python3 tools/credits/check_credits.py [ISSUE_DIR]   (default: content/, Issue Six)"""
+there is one. The art is read as the build's renderer (ansi2bin) draws it.
+   python3 tools/credits/check_credits.py RENDERER [ISSUE_DIR]   (default: content/, Issue Six)"""
 
 import glob
 import os
@@ -17,6 +17,7 @@ TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(TOOLS, "artgen"))
 sys.path.insert(0, os.path.join(TOOLS, "kit"))
 import manifest  # noqa: E402
+import screencheck  # noqa: E402
 from artists import Table  # noqa: E402
 
 COLS = 80
@@ -120,49 +121,23 @@ def sauce_fields(data):
     return tuple(rec[a:b].decode("latin-1").strip() for a, b in ((7, 42), (42, 62), (62, 82)))
 
 
-def ansi_text(data):
-    """The text an ANSI file shows, row by row from the top (non-ASCII cells
-    as spaces),
-    and its SAUCE record's author and group. The cursor moves as on the DOS
-    console: a character in the last column takes it to the start of the
-    next row at once, and a cursor forward stops at the last column."""
-    fields = sauce_fields(data)
-    sauce = fields[1:] if fields else None
-    end = data.find(b"\x1a")
-    data = data[:end] if end >= 0 else data
-    rows, x, y = {}, 0, 0
-    i = 0
-    while i < len(data):
-        b = data[i]
-        if b == 27 and i + 1 < len(data) and data[i + 1] == ord("["):
-            j = i + 2
-            while j < len(data) and not (64 <= data[j] <= 126):
-                j += 1
-            if j < len(data) and data[j] == ord("C"):
-                arg = data[i + 2:j].decode("latin-1")
-                x = min(COLS - 1, x + (int(arg) if arg.isdigit() and int(arg) else 1))
-            i = j + 1
-            continue
-        if b == 13:
-            x = 0
-        elif b == 10:
-            y += 1
-        else:
-            row = rows.setdefault(y, [" "] * COLS)
-            row[x] = chr(b) if 32 <= b < 127 else " "
-            x += 1
-            if x == COLS:
-                x, y = 0, y + 1
-        i += 1
-    last = max(rows, default=-1)
-    text = "\n".join("".join(rows.get(r, "")).rstrip() for r in range(last + 1))
-    return text, sauce
+def ansi_text(renderer, path):
+    """The text an ANSI file shows, row by row from the top as the renderer
+    draws it (cells outside ASCII as blanks), and its SAUCE record's author
+    and group."""
+    with open(path, "rb") as f:
+        fields = sauce_fields(f.read())
+    image, _ = screencheck.render(renderer, path)
+    rows = (image[at:at + 2 * COLS:2] for at in range(0, len(image), 2 * COLS))
+    text = "\n".join("".join(chr(b) if 32 <= b < 127 else " " for b in row).rstrip()
+                     for row in rows)
+    return text, fields[1:] if fields else None
 
 
-def check_issue(folder, issue_six=False):
-    """Every credit of the issue in FOLDER (Issue Six's own rules too with
-    issue_six); the problems, one line each, their files named from the
-    folder."""
+def check_issue(renderer, folder, issue_six=False):
+    """Every credit of the issue in FOLDER, its art drawn by RENDERER (Issue
+    Six's own rules too with issue_six); the problems, one line each, their
+    files named from the folder."""
     def rel(path):
         return os.path.relpath(path, folder)
 
@@ -201,7 +176,11 @@ def check_issue(folder, issue_six=False):
     arts = sorted(glob.glob(os.path.join(folder, "screens", "*.ans")) +
                   glob.glob(os.path.join(folder, "volumes", "*", "*.ans")))
     for path in arts:
-        text, sauce = ansi_text(open(path, "rb").read())
+        try:
+            text, sauce = ansi_text(renderer, path)
+        except RuntimeError as e:
+            c.complain(rel(path), "cannot be drawn: %s" % e)
+            continue
         c.check_text(rel(path), text)
         c.check_sauce(rel(path), sauce)
     if issue_six:
@@ -233,11 +212,14 @@ def issue_six_rules(c, issue, folder, rel):
 
 
 def main(argv):
+    if len(argv) not in (2, 3):
+        print("usage: check_credits.py RENDERER [ISSUE_DIR]", file=sys.stderr)
+        return 2
     six = os.path.join(TOOLS, "..", "content")
-    folder = os.path.abspath(argv[1] if len(argv) > 1 else six)
+    folder = os.path.abspath(argv[2] if len(argv) > 2 else six)
     try:
         # Issue Six is the tree's own content/, as the build decides it.
-        problems = check_issue(folder, os.path.samefile(folder, six))
+        problems = check_issue(argv[1], folder, os.path.samefile(folder, six))
     except manifest.Errors as e:
         problems = e.messages
     for p in problems:

@@ -6,14 +6,13 @@ from here.
     import manifest
     issue = manifest.load("content/issue.toml")   # raises manifest.Errors
 
-Every problem is named with the manifest's (or the text's or screen's) file
-and line, the file from the issue's folder."""
+Every problem is named with the manifest's (or the text's) file and line,
+the file from the issue's folder. The screens are checked at build time,
+when the renderer is built (screencheck.py)."""
 
 import os
 import re
 import tomllib
-
-import screencheck
 
 # What the reader's tables and screens hold (reader/volumes/table.h and the
 # menu screen's plan).
@@ -329,11 +328,6 @@ class _Checker:
                                            "the screen")
                          for name in ["launcher", "closer", "frame"] +
                          ["menu_" + v.name for v in issue.volumes]}
-        for name, path in issue.screens.items():
-            if os.path.isfile(path):
-                with open(path, "rb") as f:
-                    self.errors += screencheck.check(name, f.read(), self.rel(path),
-                                                     issue.sections)
         issue.warnings = self.warnings
         if self.errors:
             raise Errors(self.errors)

@@ -1,64 +1,85 @@
-"""The issue's full-screen pictures checked before anything is built: each
-keeps to rows 1 to 25, and the launcher's and the article frame's fields,
-which the programs write into and the mouse clicks on, are where they go.
-Each problem names the .ans file and, where it can, the line of it that
-drew the cell.
+"""The issue's full-screen pictures checked before any program is built
+with them: each keeps to rows 1 to 25, and the launcher's and the article
+frame's fields, which the programs write into and the mouse clicks on, are
+where they go. Each screen is drawn by the build's own renderer (ansi2bin,
+the programs' console), which also says which byte of the file changed each
+cell; each problem names the .ans file and, where it can, the line of it.
 
-    problems = screencheck.check(name, data, where, sections)"""
+    python3 tools/kit/screencheck.py RENDERER MANIFEST STAMP [--draft]
 
-import ansisys
+prints each problem and fails, or writes STAMP when there is none: the
+build renders no screen before it is there."""
 
+import bisect
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import manifest  # noqa: E402
+
+COLS = 80
 ROWS = 25  # a picture's height: the image table keeps rows 1 to 25
-PAGE = 2000  # a page taller than any picture, as the build renders one
 LAUNCH_COLUMN = 29  # where the launcher writes a section's row
 FIRST_ROW = 15  # the launcher's first section row
 
 
-class Drawn:
-    """An art file drawn on a tall page: the cells, the line of the file that
-    last wrote each, the lowest row the art changed and where it did."""
+def render(renderer, path, rows=0, trace=False):
+    """The image the renderer (ansi2bin) draws of an art file on a page that
+    does not scroll, 160 bytes a row (at least `rows` rows), and with `trace`
+    which byte of the file changed each cell (ansi2bin's --trace); raises
+    RuntimeError with the renderer's message when it fails."""
+    with tempfile.TemporaryDirectory() as scratch:
+        image, where = os.path.join(scratch, "image.bin"), os.path.join(scratch, "trace.json")
+        run = subprocess.run([renderer, path, image, "--rows", str(rows)] +
+                             (["--trace", where] if trace else []), capture_output=True, text=True)
+        if run.returncode != 0:
+            raise RuntimeError(run.stderr.strip() or "%s failed" % renderer)
+        with open(image, "rb") as f:
+            cells = f.read()
+        if not trace:
+            return cells, None
+        with open(where, encoding="ascii") as f:
+            return cells, json.load(f)
 
-    def __init__(self, data):
-        self.page = ansisys.Page(PAGE)
-        self.writer = [0] * (ansisys.COLS * PAGE)
-        self.reached = 0  # the lowest row (1-based) a byte changed a cell of
-        self.first_below = None  # (line, row) of the first change below ROWS
-        self.full_row = None  # the first line that fills a row and then feeds a line
-        page, cols = self.page, ansisys.COLS
-        line, wrapped = 1, False
-        for b in ansisys.art_bytes(data):
-            r = page.row()
-            before = page.cells[r * cols:(r + 1) * cols]
-            x, state = page.x, page.state
-            page.feed((b,))
-            after = page.cells[r * cols:(r + 1) * cols]
-            if after != before:
-                self.reached = max(self.reached, r + 1)
-                if r + 1 > ROWS and self.first_below is None:
-                    self.first_below = (line, r + 1)
-                for c in range(cols):
-                    if after[c] != before[c]:
-                        self.writer[r * cols + c] = line
-            # A character in the last column takes the cursor to the next row
-            # at once; a line feed right after it gives a blank row.
-            if state == ansisys.GROUND and b >= 32 and b != 0x7F:
-                wrapped = x == ansisys.LAST_COL and page.x == 0
-            elif b == 10:
-                if wrapped and self.full_row is None:
-                    self.full_row = line
-                wrapped = False
-            if b == 10:
-                line += 1
+
+class Drawn:
+    """An art file as the renderer draws it on a tall page: its cells, the
+    line of the file that last changed each, the first line that changed a
+    row below ROWS and that row, and the first line that fills a row and
+    then feeds a line."""
+
+    def __init__(self, renderer, path):
+        with open(path, "rb") as f:
+            feeds = [i for i, b in enumerate(f.read()) if b == 10]
+        self.cells, trace = render(renderer, path, ROWS, trace=True)
+
+        def line(offset):
+            return 0 if offset is None else bisect.bisect_left(feeds, offset) + 1
+
+        self.writers = [[line(o) for o in row] for row in trace["writers"]]
+        below = min(((o, r + 1) for r, o in enumerate(trace["first"])
+                     if r >= ROWS and o is not None), default=None)
+        self.first_below = (line(below[0]), below[1]) if below else None
+        self.full_row = line(trace["wrap_feed"]) or None
+
+    def _cell(self, col, row):
+        at = ((row - 1) * COLS + col - 1) * 2
+        return self.cells[at], self.cells[at + 1]
 
     def text(self, row, col1, col2):
-        return bytes(self.page.ch(c, row) for c in range(col1, col2 + 1)).decode("cp437")
+        return bytes(self._cell(c, row)[0] for c in range(col1, col2 + 1)).decode("cp437")
 
     def blank(self, col, row):
         """What a program writes over starts from a space on black."""
-        return self.page.ch(col, row) == 32 and self.page.attr_at(col, row) & 0x70 == 0
+        ch, attr = self._cell(col, row)
+        return ch == 32 and attr & 0x70 == 0
 
     def line_of(self, col, row):
-        return self.writer[(row - 1) * ansisys.COLS + col - 1]
+        return self.writers[row - 1][col - 1]
 
 
 def _cols(a, b):
@@ -125,15 +146,57 @@ def _frame(c, art):
     c.word(art, 23, 55, "DOWN", "a click there scrolls a line down")
 
 
-def check(name, data, where, sections=()):
+def check(renderer, name, path, where, sections=()):
     """The problems of one screen: `name` is launcher, closer, frame or a
-    menu picture's, `data` its file's bytes, `where` its path as messages
-    give it; the launcher's rows are the sections'."""
-    art = Drawn(data)
+    menu picture's, `path` its file, `where` its path as messages give it;
+    the launcher's rows are the sections'."""
     c = _Checks(where)
+    try:
+        art = Drawn(renderer, path)
+    except (OSError, RuntimeError) as e:
+        c.complain(0, "cannot be drawn: %s" % e)
+        return c.problems
     if _fits(c, art):
         if name == "launcher":
             _launcher(c, art, sections)
         elif name == "frame":
             _frame(c, art)
     return c.problems
+
+
+def check_issue(renderer, issue):
+    """The problems of every screen of the issue, files named from its folder."""
+    problems = []
+    for name, path in issue.screens.items():
+        if os.path.isfile(path):  # a missing one is the manifest's error, or a draft's
+            problems += check(renderer, name, path, os.path.relpath(path, issue.root),
+                              issue.sections)
+    return problems
+
+
+def main(argv):
+    args = [a for a in argv if not a.startswith("--")]
+    if len(args) != 3:
+        print("usage: screencheck.py RENDERER MANIFEST STAMP [--draft]", file=sys.stderr)
+        return 2
+    renderer, path, stamp = args
+    try:
+        issue = manifest.load(path, draft="--draft" in argv)
+        problems = check_issue(renderer, issue)
+    except manifest.Errors as e:
+        problems = e.messages
+    if os.path.exists(stamp):
+        os.remove(stamp)
+    if problems:
+        for p in problems:
+            print("error: " + p, file=sys.stderr)
+        print("The screens of the issue in %s have the errors above: none was rendered." %
+              os.path.dirname(os.path.abspath(path)), file=sys.stderr)
+        return 1
+    with open(stamp, "w", encoding="ascii") as f:
+        f.write("checked\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
