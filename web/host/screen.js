@@ -37,6 +37,7 @@ function painterFor(canvas, where, failed) {
   worker.onerror = e => {
     console.warn('the screen is drawn on the page:', e.message || e);
     e.preventDefault?.();
+    worker.terminate();
     const fresh = canvas.cloneNode(false);
     canvas.replaceWith(fresh);
     failed(fresh);
