@@ -1,9 +1,10 @@
 // The screen under a changing window and a held mouse button: the page
 // keeps the program's 80 by 25 or 50 cells on one 4:3 screen, the same size
 // in both modes, as a VGA monitor shows them, filling the window as it
-// shrinks and grows; block glyphs join without seams; and the pager's
-// scroll indicator, pressed and dragged with the mouse over the cells it is
-// drawn in. Screenshots of the resized screens go to the build tree
+// shrinks and grows; block glyphs join without seams, drawn by the
+// painter's worker or the page itself; the canvas keeps up with writes that
+// move rows and with a flashing prompt; and the pager's scroll indicator,
+// pressed and dragged with the mouse over the cells it is drawn in. Screenshots of the resized screens go to the build tree
 // (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -104,6 +105,28 @@ for (const painter of ['worker', 'page']) {
     assert.deepEqual(v.errors, []);
   });
 }
+
+// A painter's worker that cannot be had (its file lost from the host): the
+// page draws the screen itself, on a canvas of its own.
+test('the page draws the screen itself where its painter cannot start', async () => {
+  server.overrides.set('/host/paint-worker.js', null);
+  try {
+    const v = await Visit.open(browser, server.url);
+    assert.ok(await v.waitFor('Choice:'));
+    assert.ok(await v.waitUntil(() => quillmoor.screen.painter === 'page'), 'drawn on the page');
+    // Pixels of the question's row lit, in the canvas the page shows.
+    const lit = await v.page.evaluate(async () => {
+      await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const c = document.getElementById('screen'), g = c.getContext('2d');
+      const y = Math.floor(8.6 * c.height / quillmoor.term.rows);
+      return Array.from(g.getImageData(0, y, c.width, 1).data).filter((b, i) => i % 4 !== 3 && b > 0).length;
+    });
+    assert.ok(lit > 0, 'the question drawn');
+    assert.deepEqual(v.errors, []);
+  } finally {
+    server.overrides.delete('/host/paint-worker.js');
+  }
+});
 
 // Each cell's colour as the canvas shows it at the cell's middle (the
 // cells are blank, so the middle is the background), and as the terminal
