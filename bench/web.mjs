@@ -174,17 +174,22 @@ console.log(`  to the screen drawn:  median ${fmt(median(painted))} ms, worst ${
 await v.page.close();
 
 // 5. An idle page in each state of a visit: the renderer's main-thread task
-// time while the program waits for a key.
+// time while the program waits for a key; and the CPU time of every process
+// of the browser meanwhile (every thread: a worker's, the compositor's, the
+// GPU process's), so that work moved off the page's thread is still counted.
+const processes = await browser.target().createCDPSession();
+const cpuTime = async () => (await processes.send('SystemInfo.getProcessInfo')).processInfo
+  .reduce((sum, p) => sum + p.cpuTime, 0);
 async function idle(page) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   const metric = async name => (await cdp.send('Performance.getMetrics')).metrics.find(x => x.name === name).value;
   await sleep(1000);
-  const task0 = await metric('TaskDuration');
+  const task0 = await metric('TaskDuration'), cpu0 = await cpuTime();
   const wall0 = Date.now();
   await sleep(IDLE_S * 1000);
   const wall = (Date.now() - wall0) / 1000;
-  return 100 * (await metric('TaskDuration') - task0) / wall;
+  return [100 * (await metric('TaskDuration') - task0) / wall, 100 * (await cpuTime() - cpu0) / wall];
 }
 const w = await Visit.open(browser, url);
 const states = [];
@@ -218,8 +223,8 @@ await w.key('Enter');
 await w.waitUntil(() => !document.getElementById('picture').hidden);
 states.push(['a picture', await idle(w.page)]);
 await w.page.close();
-console.log(`\n== An idle page (${IDLE_S} s in each state; goal < 0.5% of a core)`);
-for (const [name, pct] of states) console.log(`  ${name.padEnd(40)} ${fmt(pct, 2)}% of a core`);
+console.log(`\n== An idle page (${IDLE_S} s in each state; goal < 0.5% of a core): the page's thread; the whole browser`);
+for (const [name, [pct, all]] of states) console.log(`  ${name.padEnd(40)} ${fmt(pct, 2)}% of a core; ${fmt(all, 2)}%`);
 
 // 6. The large piece of bench/stream_piece.py, streamed in the page: Enter
 // to its prompt, with the accessibility layer on and off; then timed in the

@@ -36,14 +36,17 @@ class WebBackend : public HostBackend {
   WebBackend() : core_(core_options(), port_, machine_input()) {}
 
   void start() override {
-    port_.write(kMouseOn);
+    // The page reports the mouse only to a program that has called the
+    // driver; one that never does (the opener) has clicks and taps as the
+    // page gives them, and gets no reports a child that died left on.
+    port_.write(mouse_on_ ? kMouseOn : kMouseOff);
     core_.set_terminal_size(VIDEO_COLS, port_.rows());
     core_.invalidate();
   }
 
   void finish() override {
     core_.leave();
-    port_.write(kMouseOff);
+    if (mouse_on_) port_.write(kMouseOff);
   }
 
   void present(const Screen& screen) override {
@@ -85,6 +88,11 @@ class WebBackend : public HostBackend {
 
   void bell() override { port_.write("\a"); }
   bool mouse_present() override { return true; }
+  void mouse_wanted() override {
+    if (mouse_on_) return;
+    mouse_on_ = true;
+    port_.write(kMouseOn);
+  }
 
   // The far heap is what the module's memory may still grow by; the near
   // heap is the host's figure, the allocator's free bytes.
@@ -95,6 +103,7 @@ class WebBackend : public HostBackend {
  private:
   WebPort port_;
   StreamCore core_;
+  bool mouse_on_ = false;
 };
 
 }  // namespace

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Finishes the web edition once its files are in place: issue.json (the
 programs, each file's size and SHA-256, the issue's sections as a visit meets
-them), the service worker named by the build's content hashes, the web app
-manifest and its icons drawn from the launcher's art, and a precompressed
-copy of each file beside it (.gz, and .br when Debian's brotli is there).
+them), the page named for its issue, the service worker named by the build's
+content hashes, the web app manifest and its icons drawn from the launcher's
+art, and a precompressed copy of each file beside it (.gz, and .br when
+Debian's brotli is there).
 
-usage: edition.py OUT GENERATED LAUNCHER_BIN SW_TEMPLATE
+usage: edition.py OUT GENERATED LAUNCHER_BIN SW_TEMPLATE PAGE_TEMPLATE
 """
 import gzip
 import hashlib
+import html
 import json
 import os
 import re
@@ -102,6 +104,25 @@ def icon(screen, size, cols=19, rows=9):
     return png(size, size, pixels)
 
 
+def digit_keys(digits):
+    """The launcher's digit keys in words, for the page's help."""
+    if len(digits) == 1:
+        return "%s opens it" % digits[0]
+    numbers = [int(d) for d in digits]
+    if len(digits) > 2 and numbers == list(range(numbers[0], numbers[0] + len(numbers))):
+        return "%s to %s open one" % (digits[0], digits[-1])
+    return "%s or %s opens one" % (", ".join(digits[:-1]), digits[-1])
+
+
+def page(template, title, secs):
+    """index.html: the issue's name in the tab and on the screen, its digits
+    in the help."""
+    with open(template, encoding="utf-8") as f:
+        text = f.read()
+    return (text.replace("@TITLE@", html.escape(title))
+            .replace("@DIGITS@", html.escape(digit_keys([s["digit"] for s in secs]))))
+
+
 def compress(path, brotli):
     with open(path, "rb") as f:
         data = f.read()
@@ -118,10 +139,10 @@ def compress(path, brotli):
 
 
 def main(argv):
-    if len(argv) != 5:
+    if len(argv) != 6:
         print(__doc__, file=sys.stderr)
         return 2
-    out, generated, launcher, sw_template = argv[1:]
+    out, generated, launcher, sw_template, page_template = argv[1:]
     with open(os.path.join(generated, "contents.json"), encoding="utf-8") as f:
         contents = json.load(f)
     with open(os.path.join(out, "issue.json.in"), encoding="utf-8") as f:
@@ -157,6 +178,8 @@ def main(argv):
     }
     with open(os.path.join(out, "issue.json"), "w", encoding="utf-8") as f:
         json.dump(issue, f, ensure_ascii=False, indent=1)
+    with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page(page_template, issue["title"], secs))
 
     with open(launcher, "rb") as f:
         screen = f.read()

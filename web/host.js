@@ -34,7 +34,9 @@ function progress(what, p) {
   el.textContent = `Loading ${what}\u2026${pct}`;
 }
 
-const screen = createScreen({ canvas: $('screen'), text: $('text'), cursor: $('cursor') });
+// ?paint=page draws the screen on the page's own thread, as where no
+// worker may draw on it.
+const screen = createScreen({ canvas: $('screen'), text: $('text'), cursor: $('cursor'), paint: params.get('paint') });
 const files = createFiles({
   damaged: (name, why) => {
     console.warn(`issue/${name} arrived damaged: ${why}`);
@@ -136,10 +138,11 @@ coarse.addEventListener?.('change', layout);
 
 // The page follows the place the screen shows once it rests: the address,
 // the accessibility layer, the controls.
-let settleTimer = 0;
+let settleTimer = 0, settling = null;
 function settle() {
   clearTimeout(settleTimer);
   settleTimer = setTimeout(() => {
+    settleTimer = 0;
     if (!nav) return;
     place = nav.where();
     nav.record(place);
@@ -147,10 +150,18 @@ function settle() {
     ui();
   }, 120);
 }
+const samePlace = (a, b) => !!a && !!b && ['view', 'section', 'menu', 'item', 'select'].every(k => a[k] === b[k]);
 // Each drawing is looked at (which item a section shows highlighted is
-// known before it opens); the rest waits until the screen rests.
-screen.onDrawn(() => { nav?.where(); settle(); });
-programs.onChange(() => { nav?.where(); settle(); });
+// known before it opens); the rest waits until the screen rests. A drawing
+// that changes no word and leaves the reader where the page is, or is
+// about to be (a flashing prompt), is no change: it holds nothing back.
+screen.onDrawn(words => {
+  const p = nav?.where();
+  if (!words && samePlace(p, settleTimer ? settling : place)) return;
+  settling = p;
+  settle();
+});
+programs.onChange(() => { settling = nav?.where(); settle(); });
 
 let access = null;
 function ui() {

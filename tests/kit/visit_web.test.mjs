@@ -1,15 +1,28 @@
 // An issue built by the kit, visited in its web edition as a reader would:
 // the banner, the launcher, each section by its digit with one item of every
 // kind it has (an article, a piece to its prompt, a picture on the canvas),
-// and out to the farewell. What to expect comes from the build's
-// contents.json (QM_KIT_CONTENTS), written from the issue's manifest;
-// screenshots go beside the web edition (web-shots/).
+// and out to the farewell; the page names this issue, never Issue Six. What
+// to expect comes from the build's contents.json (QM_KIT_CONTENTS), written
+// from the issue's manifest; screenshots go beside the web edition
+// (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { serve, launch, Visit, sleep } from '../web/harness.mjs';
 
 const contents = JSON.parse(readFileSync(process.env.QM_KIT_CONTENTS, 'utf8'));
+const title = contents.banner.join(', ');
+
+// Every name the page gives itself, and all of its words (the help
+// included), as a reader and a screen reader meet them.
+const names = page => page.evaluate(async () => ({
+  tab: document.title,
+  screen: document.getElementById('stage').getAttribute('aria-label'),
+  app: (await (await fetch(document.querySelector('link[rel=manifest]').href)).json()).name,
+  help: document.getElementById('help').textContent,
+  words: [document.body.textContent, ...[...document.querySelectorAll('[aria-label]')].map(e => e.getAttribute('aria-label'))]
+    .join('\n'),
+}));
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
@@ -18,6 +31,13 @@ after(async () => { await browser?.close(); await server?.close(); });
 test('a visit to every section of the issue', async () => {
   const v = await Visit.open(browser, server.url);
   assert.ok(await v.waitFor('Choice:'), 'the banner');
+  const named = await names(v.page);
+  assert.deepEqual([named.tab, named.screen, named.app], [title, title, title]);
+  assert.doesNotMatch(named.words, /Quillmoor|Issue Six/);
+  // The help's digit keys are the issue's own, to its last.
+  const said = named.help.match(/opens the section, (.+?) directly/)[1].match(/\d/g);
+  const digits = contents.sections.map(s => s.digit);
+  assert.ok(said.every(d => digits.includes(d)) && said.at(-1) === digits.at(-1), said.join());
   for (const line of contents.banner) assert.ok(await v.waitFor(line), line);
   await v.key('n');
   const rows = contents.sections.map(s => s.row.trimEnd());
@@ -70,5 +90,8 @@ test('a visit to every section of the issue', async () => {
   assert.ok(await v.waitFor(contents.farewell), 'the farewell');
   assert.ok(await v.waitUntil(() => quillmoor.state === 'ended'));
   assert.equal(await v.page.evaluate(() => quillmoor.exitCode), 0);
+  assert.ok(await v.waitUntil(() => !document.getElementById('notice').hidden), 'the end of the visit');
+  assert.equal(await v.page.evaluate(() => document.getElementById('notice-text').textContent),
+    `The visit has ended. Thanks for reading ${title}.`);
   assert.deepEqual(v.errors, []);
 });

@@ -239,7 +239,15 @@ export class Visit {
     return null;
   }
 
-  async shot(name) { await this.page.screenshot({ path: shotPath(name) }); }
+  async shot(name) {
+    // What the screen shows once drawn: a drawing waiting for the next frame
+    // made, and every cell handed to the painter's worker painted.
+    await this.page.evaluate(async () => {
+      await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+      await window.quillmoor?.screen.pixels(0);
+    });
+    await this.page.screenshot({ path: shotPath(name) });
+  }
 
   // The accessibility tree's names, one a line.
   async heard() {

@@ -55,6 +55,26 @@ test('the address follows the reader, and Back and Forward move within the magaz
   assert.deepEqual(v.errors, []);
 });
 
+// A screen that changes colour every tenth of a second, and no word, still
+// rests: the address and the screen reader's words follow a piece at its
+// flashing prompt.
+test('the address and the words follow a piece at its flashing prompt', async () => {
+  const v = await Visit.open(browser, server.url);
+  assert.ok(await v.toLauncher());
+  await v.key('1');
+  assert.ok(await v.waitFor('Editorial'));
+  await v.settled();
+  await v.key('ArrowRight');
+  assert.ok(await v.waitFor('by Cinder '));
+  await v.settled();
+  await v.key('Enter');
+  assert.ok(await v.waitFor('PRESS A KEY', true, 30000));
+  assert.ok(await hashIs(v, '#1/2/1/open'), `the piece: ${await hash(v)}`);
+  assert.ok(await v.waitUntil(() => document.getElementById('access').textContent.includes('by Cinder')),
+    'the words name the piece');
+  assert.deepEqual(v.errors, []);
+});
+
 test('a link to a poem opens that poem; Back returns to its menu, then the launcher', async () => {
   const poem = contents().sections[3].menus[2].items[4];
   const v = await Visit.open(browser, server.url + '#4/3/5/open');

@@ -98,17 +98,20 @@ export function createInput({ stage, screen, tap, keySeen }) {
 
   // The mouse: reports as a terminal with SGR mouse reporting sends them.
   const report = (button, col, row, press) => push(`\x1b[<${button};${col};${row}${press ? 'M' : 'm'}`);
-  let held = -1, pending = null;
+  let held = -1, pending = null, taken = null;
   function mouse(e) {
     const at = screen.cellAt(e.clientX, e.clientY);
     if (e.type === 'pointerdown') {
+      taken = null;
       if (!at) return;
       // Where the program reads no mouse, a click is the key the place
       // gives it, once the button is up without a drag (a drag selects).
-      const keys = tap(at.col, at.row);
+      const keys = e.button === 0 ? tap(at.col, at.row) : null;
       if (keys !== null) { pending = { keys, x: e.clientX, y: e.clientY }; return; }
-      if (!screen.modes.mouse) return;
+      // A right click on selected text is the browser's (its menu copies).
+      if (!screen.modes.mouse || (e.button === 2 && overSelection(e.clientX, e.clientY))) return;
       held = e.button === 2 ? 2 : e.button === 1 ? 1 : 0;
+      if (held === 2) taken = { x: e.clientX, y: e.clientY };
       report(held, at.col, at.row, true);
     } else if (e.type === 'pointerup') {
       if (pending) {
@@ -126,6 +129,17 @@ export function createInput({ stage, screen, tap, keySeen }) {
     if (at) last = at;
   }
   let last = { col: 1, row: 1 };
+
+  function overSelection(x, y) {
+    const sel = getSelection();
+    if (!sel || sel.isCollapsed || !String(sel)) return false;
+    for (let i = 0; i < sel.rangeCount; i++) {
+      for (const r of sel.getRangeAt(i).getClientRects()) {
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+      }
+    }
+    return false;
+  }
 
   // A finger: a tap is a click on its cell (or the keys the place gives
   // it); a swipe up or down moves as the arrow keys do, one line a row's
@@ -175,9 +189,13 @@ export function createInput({ stage, screen, tap, keySeen }) {
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
     stage.addEventListener(type, e => (e.pointerType === 'mouse' ? mouse : finger)(e));
   }
-  // The right button is the program's; the browser's menu comes only for
-  // selected text.
-  stage.addEventListener('contextmenu', e => { if (!String(getSelection())) e.preventDefault(); });
+  // A right click the program took is the program's alone: the browser's
+  // menu comes where the program reads no mouse, over selected text, and
+  // from the keyboard or a long press.
+  stage.addEventListener('contextmenu', e => {
+    if (taken && Math.hypot(e.clientX - taken.x, e.clientY - taken.y) < SLOP_PX) e.preventDefault();
+    taken = null;
+  });
   // The wheel scrolls as the arrows do.
   stage.addEventListener('wheel', e => {
     e.preventDefault();

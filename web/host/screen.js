@@ -1,12 +1,13 @@
 // The screen: xterm.js keeps the terminal's cells (it parses what the
-// programs write; it is never opened on the page), and this module draws
-// them on a canvas as a VGA monitor shows its text modes: 80x25 and 80x50
-// on the same 4:3 screen, each cell a whole number of device pixels wide
-// and high give or take one, block and box glyphs drawn as rectangles so
-// that runs of them join without seams, letters stretched to the cell as
-// the VGA's own fonts are. A transparent copy of the text lies over the
-// canvas for the browser's selection (drag, long press, copy).
+// programs write; it is never opened on the page), and this module has them
+// drawn on a canvas as a VGA monitor shows its text modes, 80x25 and 80x50
+// on the same 4:3 screen (paint.js draws them; in a worker of its own where
+// the browser lets a worker draw on the page's canvas). Only the cells that
+// changed are drawn, found in the rows a frame can have touched. A
+// transparent copy of the text lies over the canvas for the browser's
+// selection (drag, long press, copy).
 import { Terminal } from '../lib/xterm.mjs';
+import { createPainter, advanceOf } from './paint.js';
 
 // The VGA text palette.
 export const VGA = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
@@ -16,37 +17,46 @@ const NAMES = ['black', 'blue', 'green', 'cyan', 'red', 'magenta', 'yellow', 'wh
 // xterm.js numbers its palette in ANSI order (red before blue).
 const ANSI_TO_VGA = [0, 4, 2, 6, 1, 5, 3, 7];
 
-export const FONT = 'ui-monospace, "DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
-
-// Glyphs drawn as shapes. Blocks: [x0, y0, x1, y1] in eighths of the cell.
-const BLOCKS = {
-  '\u2588': [[0, 0, 8, 8]], '\u2580': [[0, 0, 8, 4]], '\u2584': [[0, 4, 8, 8]],
-  '\u258c': [[0, 0, 4, 8]], '\u2590': [[4, 0, 8, 8]],
-};
-// Shades: the share of the foreground.
-const SHADES = { '\u2591': 0.25, '\u2592': 0.5, '\u2593': 0.75 };
-// Box drawing: the line's weight toward up, right, down, left (1 single, 2 double).
-const BOX = {
-  '\u2500': [0, 1, 0, 1], '\u2502': [1, 0, 1, 0], '\u250c': [0, 1, 1, 0], '\u2510': [0, 0, 1, 1],
-  '\u2514': [1, 1, 0, 0], '\u2518': [1, 0, 0, 1], '\u251c': [1, 1, 1, 0], '\u2524': [1, 0, 1, 1],
-  '\u252c': [0, 1, 1, 1], '\u2534': [1, 1, 0, 1], '\u253c': [1, 1, 1, 1],
-  '\u2550': [0, 2, 0, 2], '\u2551': [2, 0, 2, 0], '\u2554': [0, 2, 2, 0], '\u2557': [0, 0, 2, 2],
-  '\u255a': [2, 2, 0, 0], '\u255d': [2, 0, 0, 2], '\u2560': [2, 2, 2, 0], '\u2563': [2, 0, 2, 2],
-  '\u2566': [0, 2, 2, 2], '\u2569': [2, 2, 0, 2], '\u256c': [2, 2, 2, 2],
-  '\u2552': [0, 2, 1, 0], '\u2553': [0, 1, 2, 0], '\u2555': [0, 0, 1, 2], '\u2556': [0, 0, 2, 1],
-  '\u2558': [1, 2, 0, 0], '\u2559': [2, 1, 0, 0], '\u255b': [1, 0, 0, 2], '\u255c': [2, 0, 0, 1],
-  '\u255e': [1, 2, 1, 0], '\u255f': [2, 1, 2, 0], '\u2561': [1, 0, 1, 2], '\u2562': [2, 0, 2, 1],
-  '\u2564': [0, 2, 1, 2], '\u2565': [0, 1, 2, 1], '\u2567': [1, 2, 0, 2], '\u2568': [2, 1, 0, 1],
-  '\u256a': [1, 2, 1, 2], '\u256b': [2, 1, 2, 1],
-};
-
 // Blinking text blinks at about 2 Hz, as on a VGA.
 const BLINK_PHASE_MS = 457;
 
+// A worker may draw on the page's canvas where the browser lets it.
+const OFFSCREEN = typeof HTMLCanvasElement === 'function' &&
+  'transferControlToOffscreen' in HTMLCanvasElement.prototype &&
+  typeof OffscreenCanvasRenderingContext2D === 'function' && typeof Worker === 'function';
+
+// The painter on a worker's thread, holding the canvas; on the page's own
+// when there is none, or the worker fails (the canvas is then a new one).
+function painterFor(canvas, where, failed) {
+  if (!OFFSCREEN || where === 'page') return { painter: createPainter(canvas), canvas, name: 'page' };
+  const worker = new Worker(new URL('./paint-worker.js', import.meta.url), { type: 'module' });
+  const offscreen = canvas.transferControlToOffscreen();
+  worker.postMessage({ canvas: offscreen }, [offscreen]);
+  const reads = [];
+  worker.onmessage = ({ data }) => reads.shift()?.(data);
+  worker.onerror = e => {
+    console.warn('the screen is drawn on the page:', e.message || e);
+    e.preventDefault?.();
+    worker.terminate();
+    const fresh = canvas.cloneNode(false);
+    canvas.replaceWith(fresh);
+    failed(fresh);
+  };
+  return {
+    canvas, name: 'worker',
+    painter: {
+      layout: geo => worker.postMessage({ layout: geo }),
+      paint: cells => worker.postMessage({ cells }, [cells.buffer]),
+      read: y => new Promise(r => { reads.push(r); worker.postMessage({ read: y }); }),
+    },
+  };
+}
+
 /**
- * @param {{ canvas: HTMLCanvasElement, text: HTMLElement, cursor: HTMLElement }} els
+ * @param {{ canvas: HTMLCanvasElement, text: HTMLElement, cursor: HTMLElement, paint?: string }} els
+ *   paint: 'page' to draw on the page's own thread.
  */
-export function createScreen({ canvas, text, cursor: cursorEl }) {
+export function createScreen({ canvas: shownCanvas, text, cursor: cursorEl, paint: where }) {
   const theme = { background: VGA[0], foreground: VGA[7], cursor: VGA[7], cursorAccent: VGA[0] };
   NAMES.forEach((n, i) => {
     theme[n] = VGA[i];
@@ -54,7 +64,12 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
   });
   const term = new Terminal({ cols: 80, rows: 25, scrollback: 0, theme, allowProposedApi: false,
     drawBoldTextInBrightColors: false });
-  const ctx = canvas.getContext('2d', { alpha: false });
+  let { canvas, painter, name: painterName } = painterFor(shownCanvas, where, fresh => {
+    canvas = fresh;
+    painter = createPainter(fresh);
+    painterName = 'page';
+    layout();
+  });
 
   // What the program asked of the terminal, read as xterm.js parses it.
   const modes = { cursorVisible: true, cursorBlock: false, mouse: false };
@@ -78,9 +93,21 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
   let rows = 25;
   // What the canvas shows, cell by cell: the glyph, its colours, its flags.
   let shownCh = [], shownFg = new Int32Array(0), shownBg = new Int32Array(0), shownText = [];
-  let glyphs = new Map();
   let frame = 0, blinkOn = true, blinkMask = new Uint8Array(0);
   const listeners = [];
+
+  // The rows the writes parsed since the last drawing can have changed, as
+  // xterm.js's parser marks them for a renderer of its own (its dirty rows,
+  // reached through its core); every row where they are not to be had.
+  let dirtyFrom = 0, dirtyTo = Infinity;
+  const refreshRows = term._core?._inputHandler?.onRequestRefreshRows;
+  if (typeof refreshRows === 'function') {
+    refreshRows.call(term._core._inputHandler, e => {
+      dirtyFrom = Math.min(dirtyFrom, e ? e.start : 0);
+      dirtyTo = Math.max(dirtyTo, e ? e.end : Infinity);
+    });
+  }
+  const allDirty = () => { dirtyFrom = 0; dirtyTo = Infinity; };
 
   function resetShown() {
     const n = 80 * rows;
@@ -91,16 +118,15 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
     trueFg = new Int32Array(n);
     blinkMask = new Uint8Array(n);
     blinkList = [];
+    allDirty();
   }
 
   function layout() {
     geo.w = Math.max(80, Math.round(geo.cssW * geo.dpr));
     geo.h = Math.max(rows, Math.round(geo.cssH * geo.dpr));
-    canvas.width = geo.w;
-    canvas.height = geo.h;
     geo.xs = Array.from({ length: 81 }, (_, i) => Math.round(i * geo.w / 80));
     geo.ys = Array.from({ length: rows + 1 }, (_, j) => Math.round(j * geo.h / rows));
-    glyphs = new Map();
+    painter.layout({ w: geo.w, h: geo.h, xs: geo.xs, ys: geo.ys });
     resetShown();
     layoutText();
     dirty();
@@ -122,17 +148,11 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
     });
   }
   let adv100 = 0;
-  function advance() {
-    if (!adv100) {
-      ctx.font = `100px ${FONT}`;
-      adv100 = ctx.measureText('M').width || 60;
-    }
-    return adv100;
-  }
+  const advance = () => adv100 || (adv100 = advanceOf(document.createElement('canvas').getContext('2d')));
 
-  // A change of the cells scans the screen; blinking text repaints only the
-  // cells that blink. The cursor is an element of its own over the canvas,
-  // blinking by the browser's animation alone.
+  // A change of the cells scans the rows it can have touched; blinking text
+  // repaints only the cells that blink. The cursor is an element of its own
+  // over the canvas, blinking by the browser's animation alone.
   // A change after a quiet spell is drawn at once (a key's answer shows in
   // the coming frame); changes closer together wait for the next frame.
   let contentDirty = true, lastDraw = -Infinity;
@@ -152,12 +172,28 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
     return fallback;
   }
 
+  // The cells to paint, [index, code point, fg, bg] each, handed to the
+  // painter once a drawing is done.
+  let batch = new Int32Array(4 * 80 * 50), queued = 0;
+  function queue(i, ch, fg, bg) {
+    batch[queued++] = i;
+    batch[queued++] = ch.codePointAt(0);
+    batch[queued++] = fg;
+    batch[queued++] = bg;
+  }
+  function flush() {
+    if (!queued) return;
+    painter.paint(batch.slice(0, queued));
+    queued = 0;
+  }
+
   let trueFg = new Int32Array(0), blinkList = [];
-  const timing = { draws: 0, ms: 0 };
+  const timing = { draws: 0, ms: 0, rows: 0 };
   function draw() {
     const t0 = lastDraw = performance.now();
     if (frame) cancelAnimationFrame(frame);
     drawCells();
+    flush();
     timing.draws++;
     timing.ms += performance.now() - t0;
   }
@@ -169,17 +205,23 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
       // Only blinking text changed.
       for (const i of blinkList) {
         const fg = blinkOn ? trueFg[i] : shownBg[i];
-        paint(i % 80, Math.floor(i / 80), shownCh[i], fg, shownBg[i]);
+        queue(i, shownCh[i], fg, shownBg[i]);
         shownFg[i] = fg;
       }
       return;
     }
     contentDirty = false;
-    const blinks = [];
+    const from = Math.max(0, dirtyFrom), to = Math.min(rows - 1, dirtyTo);
+    if (typeof refreshRows === 'function') {
+      dirtyFrom = Infinity;
+      dirtyTo = -1;
+    }
+    let blinksMoved = false;
     const changedRows = [];
-    for (let y = 0; y < rows; y++) {
+    for (let y = from; y <= to; y++) {
       const line = buf.getLine(buf.viewportY + y);
       if (!line) continue;
+      timing.rows++;
       let rowChanged = false;
       for (let x = 0; x < 80; x++) {
         line.getCell(x, cell);
@@ -188,93 +230,39 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
         if (cell.isInverse()) [fg, bg] = [bg, fg];
         const i = y * 80 + x;
         trueFg[i] = fg;
-        blinkMask[i] = cell.isBlink() ? 1 : 0;
-        if (blinkMask[i]) {
-          blinks.push(i);
-          if (!blinkOn) fg = bg;
-        }
+        const blink = cell.isBlink() ? 1 : 0;
+        if (blink !== blinkMask[i]) { blinkMask[i] = blink; blinksMoved = true; }
+        if (blink && !blinkOn) fg = bg;
         const ch = cell.getChars() || ' ';
         if (shownCh[i] === ch && shownFg[i] === fg && shownBg[i] === bg) continue;
         shownCh[i] = ch;
         shownFg[i] = fg;
         shownBg[i] = bg;
-        paint(x, y, ch, fg, bg);
+        queue(i, ch, fg, bg);
         rowChanged = true;
       }
       if (rowChanged) changedRows.push(y);
     }
+    let words = false;
     for (const y of changedRows) {
       const s = buf.getLine(buf.viewportY + y)?.translateToString(true) ?? '';
       if (shownText[y] !== s) {
         shownText[y] = s;
         text.children[y].textContent = s;
+        words = true;
       }
     }
-    blinkList = blinks;
+    if (blinksMoved) {
+      blinkList = [];
+      for (let i = 0; i < blinkMask.length; i++) if (blinkMask[i]) blinkList.push(i);
+    }
     placeCursor();
     timers();
-    if (changedRows.length) for (const fn of listeners) fn();
+    if (changedRows.length) for (const fn of listeners) fn(words);
   }
 
   const hex = v => '#' + v.toString(16).padStart(6, '0');
   const rgba = (v, a) => `rgba(${v >> 16 & 255}, ${v >> 8 & 255}, ${v & 255}, ${a})`;
-  function paint(x, y, ch, fg, bg) {
-    const x0 = geo.xs[x], x1 = geo.xs[x + 1], y0 = geo.ys[y], y1 = geo.ys[y + 1];
-    const w = x1 - x0, h = y1 - y0;
-    ctx.fillStyle = hex(bg);
-    ctx.fillRect(x0, y0, w, h);
-    if (ch !== ' ') {
-      const block = BLOCKS[ch], shade = SHADES[ch], box = BOX[ch];
-      ctx.fillStyle = hex(fg);
-      if (block) {
-        for (const [a, b, c, d] of block) {
-          const l = x0 + Math.round(a * w / 8), t = y0 + Math.round(b * h / 8);
-          ctx.fillRect(l, t, x0 + Math.round(c * w / 8) - l, y0 + Math.round(d * h / 8) - t);
-        }
-      } else if (shade) {
-        ctx.globalAlpha = shade;
-        ctx.fillRect(x0, y0, w, h);
-        ctx.globalAlpha = 1;
-      } else if (box) {
-        lines(box, x0, y0, w, h);
-      } else {
-        ctx.drawImage(glyph(ch, fg, w, h), x0, y0, w, h);
-      }
-    }
-  }
-
-  // A box glyph's lines from the cell's middle to its edges.
-  function lines([up, right, down, left], x0, y0, w, h) {
-    const t = Math.max(1, Math.round(Math.min(w, h) / 8));
-    const gap = Math.max(t + 1, Math.round(Math.min(w, h) / 4));
-    const cx = x0 + Math.round((w - t) / 2), cy = y0 + Math.round((h - t) / 2);
-    const offsets = k => (k === 2 ? [-gap / 2, gap / 2] : [0]).map(Math.round);
-    for (const o of offsets(up)) ctx.fillRect(cx + o, y0, t, cy - y0 + t);
-    for (const o of offsets(down)) ctx.fillRect(cx + o, cy, t, y0 + h - cy);
-    for (const o of offsets(left)) ctx.fillRect(x0, cy + o, cx - x0 + t, t);
-    for (const o of offsets(right)) ctx.fillRect(cx, cy + o, x0 + w - cx, t);
-  }
-
-  // A letter drawn once per colour and cell size, stretched to the cell.
-  function glyph(ch, fg, w, h) {
-    const key = ch + '|' + fg;
-    let g = glyphs.get(key);
-    if (g) return g;
-    const gw = geo.xs[1] + 1, gh = geo.ys[1] + 1;
-    g = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(gw, gh)
-      : Object.assign(document.createElement('canvas'), { width: gw, height: gh });
-    const c = g.getContext('2d');
-    c.font = `100px ${FONT}`;
-    const m = c.measureText('\u2588');
-    const ascent = m.fontBoundingBoxAscent || 80, descent = m.fontBoundingBoxDescent || 20;
-    c.setTransform(gw / advance(), 0, 0, gh / (ascent + descent), 0, 0);
-    c.fillStyle = hex(fg);
-    c.textBaseline = 'alphabetic';
-    c.fillText(ch, 0, ascent);
-    glyphs.set(key, g);
-    return g;
-  }
-
   // Timers run only for what blinks on the screen, and not at all in a
   // hidden page.
   let blinkTimer = 0;
@@ -323,6 +311,10 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
       term.resize(80, n);
       layout();
     },
+    /** Who draws the screen: 'worker' or 'page'. */
+    get painter() { return painterName; },
+    /** One row of the canvas's device pixels, as it shows them. */
+    pixels: y => Promise.resolve(painter.read(y)),
     /** The screen's box on the page, in CSS pixels. */
     place(box) {
       Object.assign(canvas.style, { left: `${box.left}px`, top: `${box.top}px`,
@@ -357,7 +349,7 @@ export function createScreen({ canvas, text, cursor: cursorEl }) {
       if (c.isInverse()) [fg, bg] = [bg, fg];
       return { ch: c.getChars() || ' ', fg, bg };
     },
-    /** Called after each drawing that changed the screen. */
+    /** Called after each drawing that changed the screen: whether its words changed too. */
     onDrawn(fn) { listeners.push(fn); },
     /** The VGA colour index of 0xRRGGBB, or -1. */
     vga: rgb => VGA_RGB.indexOf(rgb),
