@@ -36,9 +36,10 @@ web: build
 	  -DQM_NATIVE_BUILD=$(abspath $(BUILD)) -DQM_WEB_OUT=$(abspath $(BUILD))/web >/dev/null
 	@cmake --build $(WEB_BUILD) -j$(JOBS)
 
+# Served as a static host serves it: each file's .br or .gz copy with its
+# Content-Encoding.
 web-serve: web
-	@echo "The issue is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 -d $(BUILD)/web
+	@python3 web/serve.py $(BUILD)/web $(WEB_PORT)
 
 # Another issue from its folder (its issue.toml, texts, art and song):
 #   make issue ISSUE=DIR

@@ -1,9 +1,9 @@
-// The back end of the web edition: the machine's screen in xterm.js on a
-// page, its keys and mouse from xterm.js, and child programs run by the page
-// as modules of their own on the same screen. The stream core is the
-// terminal back end's, on the page's port: the bytes that go to a tty
-// natively go to xterm.js, and what xterm.js sends back is decoded as a
-// terminal's input.
+// The back end of the web edition: the machine's screen on the page's
+// terminal, its keys and mouse as the page reports them, and child programs
+// run by the page as modules of their own on the same screen. The stream
+// core is the terminal back end's, on the page's port: the bytes that go to
+// a tty natively go to the page (web_host.h), and what the page sends back
+// is decoded as a terminal's input.
 //
 // The page runs one program at a time on its one thread. A program waits
 // through Asyncify: its stack is put aside while the page awaits input or a
@@ -13,15 +13,8 @@
 
 #include "dos/backend.h"
 #include "dos/stream_core.h"
+#include "dos/web_host.h"
 #include "dos/web_port.h"
-
-// clang-format off
-EM_ASYNC_JS(int, qm_host_spawn, (const char* path, const char* const* argv), {
-  const args = [];
-  for (let p = argv; p && HEAP32[p >> 2]; p += 4) args.push(UTF8ToString(HEAP32[p >> 2]));
-  return await Module.qmHost.spawn(UTF8ToString(path), args);
-});
-// clang-format on
 
 namespace dos {
 

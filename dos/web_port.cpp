@@ -2,22 +2,7 @@
 
 #include <emscripten.h>
 
-// The page's side, reached through Module.qmHost (see web/host.js).
-// clang-format off
-EM_JS(void, qm_host_write, (const char* data, int n), {
-  Module.qmHost.write(HEAPU8.slice(data, data + n));
-});
-EM_JS(void, qm_host_rows, (int rows), { Module.qmHost.setRows(rows); });
-EM_JS(int, qm_host_has_input, (), { return Module.qmHost.hasInput() ? 1 : 0; });
-EM_JS(int, qm_host_read, (uint8_t* buf, int cap), {
-  const bytes = Module.qmHost.take(cap);
-  HEAPU8.set(bytes, buf);
-  return bytes.length;
-});
-EM_ASYNC_JS(void, qm_host_wait, (int ms), { await Module.qmHost.wait(ms); });
-EM_ASYNC_JS(void, qm_host_yield, (), { await Module.qmHost.yieldToPage(); });
-EM_JS(void, qm_host_exited, (int code), { Module.qmHost.exited(code); });
-// clang-format on
+#include "dos/web_host.h"
 
 namespace dos {
 

@@ -1,6 +1,6 @@
 // The stream core's port in the web edition: the page's clock, its terminal
-// widget (xterm.js) as the two byte streams, and one sleep that awaits the
-// page's input or a timer through Asyncify. For every program of the page:
+// (web_host.h) as the two byte streams, and one sleep that awaits the page's
+// input or a timer through Asyncify. For every program of the page:
 // the DOS machine's back end and the picture viewer.
 #pragma once
 

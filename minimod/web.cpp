@@ -1,24 +1,13 @@
 // MiniMod in the web edition: the kit reads the file and judges it as it
 // does natively; the page's libopenmpt plays it in an AudioWorklet, which
 // goes on while the program waits or runs a child, until modstop.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include "dos/web_host.h"
 #include "minimod/minimod.h"
 #include "minimod/song.h"
-
-// clang-format off
-// Resolves to 0 once the page's player has the song going, 1 when its
-// library cannot load it.
-EM_ASYNC_JS(int, qm_song_play, (const uint8_t* data, int n, int loops, int audible), {
-  return await Module.qmHost.song.play(HEAPU8.slice(data, data + n), loops != 0, audible != 0);
-});
-EM_JS(void, qm_song_stop, (), { Module.qmHost.song.stop(); });
-EM_JS(void, qm_song_volume, (double v), { Module.qmHost.song.volume(v); });
-// clang-format on
 
 namespace {
 
@@ -56,20 +45,25 @@ void modsetup(const char* filename, int16_t /*songend*/, int16_t /*effects*/, ui
   std::vector<std::byte> data;
   if (k.playing) {
     result = MOD_BUSY;
-  } else if (minimod::read_song_file(filename, data, result)) {
-    if (minimod::not_a_module(data)) {
-      result = MOD_CANNOT_READ;
-    } else {
-      // The same song-end rule as natively: the order list plays once,
-      // unless its own jumps lead back for ever.
-      const bool loops = minimod::walk_order_list(data) == minimod::Flow::LoopsForever;
-      const bool audible = device >= 0 && device < MOD_DEVICE_NONE;
-      if (qm_song_play(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int>(data.size()),
-                       loops, audible) != 0) {
+  } else {
+    // The page fetches the files in the background: the song is
+    // waited for where the kit first reads it.
+    qm_host_need_file(filename);
+    if (minimod::read_song_file(filename, data, result)) {
+      if (minimod::not_a_module(data)) {
         result = MOD_CANNOT_READ;
       } else {
-        k.playing = true;
-        qm_song_volume(level(k.volumes));
+        // The same song-end rule as natively: the order list plays once,
+        // unless its own jumps lead back for ever.
+        const bool loops = minimod::walk_order_list(data) == minimod::Flow::LoopsForever;
+        const bool audible = device >= 0 && device < MOD_DEVICE_NONE;
+        if (qm_song_play(reinterpret_cast<const uint8_t*>(data.data()),
+                         static_cast<int>(data.size()), loops, audible) != 0) {
+          result = MOD_CANNOT_READ;
+        } else {
+          k.playing = true;
+          qm_song_volume(level(k.volumes));
+        }
       }
     }
   }

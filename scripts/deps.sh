@@ -9,7 +9,7 @@ packages=(
   tmux ansilove python3 procps
   clang libclang-rt-14-dev
   libvterm-dev libncurses-dev
-  emscripten node-acorn chromium
+  emscripten node-acorn chromium brotli
 )
 # Node.js with npm: the machine's own when it has one, else Debian's.
 command -v npm >/dev/null || packages+=(nodejs npm)

@@ -1,18 +1,9 @@
 // The viewer's screen in the web edition: the picture on a canvas the page
 // lays over its screen, 4:3 as the named VGA mode, its own pixels; the key or
 // click that ends it read from the page's terminal like any program's input.
-#include <emscripten.h>
-
+#include "dos/web_host.h"
 #include "dos/web_port.h"
 #include "viewer/screen.h"
-
-// clang-format off
-EM_JS(void, qm_picture_show, (const uint8_t* rgba, int w, int h, int mode_w, int mode_h), {
-  Module.qmHost.picture.show(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer),
-                             w, h, mode_w, mode_h);
-});
-EM_JS(void, qm_picture_hide, (), { Module.qmHost.picture.hide(); });
-// clang-format on
 
 namespace viewer {
 namespace {

@@ -1,314 +1,264 @@
-// The page's side of the web edition: one xterm.js screen shared by every
-// program, as the one monitor of a DOS machine is; the keyboard and mouse
-// that xterm.js reports; the issue's files, fetched once and given to every
-// program's file system; program execution, one module per program; the
-// song; and the picture viewer's canvas.
-import { Terminal } from './lib/xterm.mjs';
+// The page of the web edition: the modules of host/ put together over one
+// screen, as the one monitor of a DOS machine is shared by every program of
+// a visit. The opener starts as soon as its module is in; the issue's files
+// follow in the background, each one in before the program that reads it.
+import { createScreen } from './host/screen.js';
+import { createInput, keyStrip } from './host/input.js';
+import { createFiles } from './host/files.js';
+import { createPrograms } from './host/programs.js';
+import { createSong } from './host/song.js';
+import { createPicture } from './host/picture.js';
+import { createAccess } from './host/access.js';
+import { createNavigation, parseAddress } from './host/navigation.js';
+import { articleText, toClipboard } from './host/copy.js';
 
-// The VGA text palette, the sixteen colours a DOS screen shows.
-const VGA = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
-  '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
-const NAMES = ['black', 'blue', 'green', 'cyan', 'red', 'magenta', 'yellow', 'white'];
-const theme = { background: VGA[0], foreground: VGA[7], cursor: VGA[7], cursorAccent: VGA[0] };
-NAMES.forEach((n, i) => {
-  theme[n] = VGA[i];
-  theme['bright' + n[0].toUpperCase() + n.slice(1)] = VGA[i + 8];
+const $ = id => document.getElementById(id);
+const stage = $('stage');
+const params = new URLSearchParams(location.search);
+
+// The notice: what went wrong, in words; closed, the visit goes on under it.
+function showNotice(text, ended = false) {
+  $('notice-text').textContent = text;
+  $('again').hidden = !ended;
+  $('dismiss').hidden = ended;
+  $('notice').hidden = false;
+}
+$('again').addEventListener('click', () => location.reload());
+$('dismiss').addEventListener('click', () => { $('notice').hidden = true; stage.focus(); });
+
+// Progress of what the reader waits for, in the panel.
+function progress(what, p) {
+  const el = $('progress');
+  if (!what) { el.textContent = ''; return; }
+  const pct = p && p.total ? ` ${Math.min(100, Math.floor(100 * p.got / p.total))}%` : '';
+  el.textContent = `Loading ${what}\u2026${pct}`;
+}
+
+const screen = createScreen({ canvas: $('screen'), text: $('text'), cursor: $('cursor') });
+const files = createFiles({
+  damaged: (name, why) => {
+    console.warn(`issue/${name} arrived damaged: ${why}`);
+    showNotice(`The file ${name} (${describeFile(name)}) arrived damaged and is left out. ` +
+      'Reload the page to fetch it again.');
+  },
 });
 
-const FONT = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
-const screenEl = document.getElementById('screen');
-const pictureEl = document.getElementById('picture');
-const noticeEl = document.getElementById('notice');
-const noticeText = document.getElementById('notice-text');
-
-const term = new Terminal({
-  cols: 80, rows: 25, scrollback: 0, fontFamily: FONT, fontSize: 16, lineHeight: 1,
-  letterSpacing: 0, theme, screenReaderMode: true, cursorBlink: true, cursorStyle: 'underline',
-  drawBoldTextInBrightColors: false, fontWeightBold: 'normal', minimumContrastRatio: 1,
-  customGlyphs: true, allowProposedApi: false, macOptionIsMeta: true,
+let keySeen = false;
+const coarse = matchMedia('(pointer: coarse)');
+let place = { view: 'loading' };
+let nav = null;
+const input = createInput({
+  stage, screen,
+  tap: (col, row) => nav?.tapKeys(col, row) ?? null,
+  keySeen: () => { if (!keySeen) { keySeen = true; layout(); } },
 });
-term.open(screenEl);
-
-// The font is scaled so that exactly 80 by 25 or 50 cells fill the window.
-const measure = document.createElement('span');
-measure.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font-family:${FONT};font-size:100px;line-height:1`;
-measure.textContent = 'W'.repeat(20);
-document.body.appendChild(measure);
-function fit() {
-  const box = measure.getBoundingClientRect();
-  const cellW = box.width / 20 / 100, cellH = box.height / 100;
-  let size = Math.floor(Math.min(innerWidth / (80 * cellW), innerHeight / (term.rows * cellH)));
-  term.options.fontSize = Math.max(4, size);
-  // xterm.js rounds its cells to whole pixels: shrink until the screen fits.
-  const screen = screenEl.querySelector('.xterm-screen');
-  for (let i = 0; screen && i < 8 && size > 4; i++) {
-    const r = screen.getBoundingClientRect();
-    if (r.width <= innerWidth && r.height <= innerHeight) break;
-    term.options.fontSize = --size;
-  }
-  placePicture();
-}
-addEventListener('resize', fit);
-
-// Input: whatever xterm.js reports is queued for the running program, which
-// decodes it as a terminal's input.
-const encoder = new TextEncoder();
-const input = { chunks: [], wake: null, idle: false };
-function pushInput(bytes) {
-  input.chunks.push(bytes);
-  if (input.wake) input.wake();
-}
-term.onData(d => pushInput(encoder.encode(d)));
-term.onBinary(d => pushInput(Uint8Array.from(d, c => c.charCodeAt(0) & 0xff)));
-// The first key or click may start the page's audio (browsers wait for one).
+keyStrip($('strip'), b => { song.unlock(); input.push(b); });
 for (const ev of ['keydown', 'pointerdown']) addEventListener(ev, () => song.unlock(), true);
 
-function take(cap) {
-  const out = new Uint8Array(cap);
-  let n = 0;
-  while (input.chunks.length && n < cap) {
-    const c = input.chunks[0];
-    const k = Math.min(cap - n, c.length);
-    out.set(c.subarray(0, k), n);
-    n += k;
-    if (k === c.length) input.chunks.shift(); else input.chunks[0] = c.subarray(k);
+const song = createSong({
+  fetchLibrary: (path, onProgress) => fetchWithProgress(path, onProgress),
+  progress,
+  changed: () => ui(),
+});
+screen.term.onBell(() => song.beep());
+
+const picture = createPicture({
+  canvas: $('picture'),
+  shown: () => settle(),
+  click: press => input.push(`\x1b[<0;1;1${press ? 'M' : 'm'}`),
+});
+
+const programs = createPrograms({
+  files, screen, input, song, picture, progress,
+  describe: name => describeProgram(name),
+  failed: name => showNotice(`${describeProgram(name, true)} could not be loaded. ` +
+    'Check the connection; the rest of the issue goes on.'),
+});
+
+async function fetchWithProgress(path, onProgress) {
+  const res = await fetch(path);
+  if (!res.ok || !res.body) return;
+  // The size unpacked: a compressed answer's length is not what the body gives.
+  const total = files.manifest?.library || Number(res.headers.get('content-length')) || 0;
+  const reader = res.body.getReader();
+  let got = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    got += value.length;
+    onProgress({ got, total });
   }
-  return out.subarray(0, n);
 }
 
-function waitInput(ms) {
-  if (input.chunks.length) return Promise.resolve();
-  // A wait without a timer: the program has nothing to do until input.
-  input.idle = ms < 0;
-  return new Promise(resolve => {
-    const timer = ms >= 0 ? setTimeout(done, ms) : 0;
-    function done() {
-      clearTimeout(timer);
-      input.idle = false;
-      if (input.wake === done) input.wake = null;
-      resolve();
+// What a program and a file are, for the reader.
+function describeProgram(name, sentence = false) {
+  const m = files.manifest;
+  const s = m?.sections.find(sec => sec.program === name);
+  const what = s ? `the section "${s.title}"` : name === m?.viewer ? 'the picture viewer'
+    : name === m?.opener ? "the magazine's opening screens" : name;
+  return sentence ? `${what[0].toUpperCase()}${what.slice(1)} (${name})` : what;
+}
+function describeFile(name) {
+  const m = files.manifest;
+  const s = m?.sections.find(sec => sec.datafile === name);
+  if (s) return `the texts of "${s.title}"`;
+  if (name === m?.song) return 'the intro song';
+  for (const sec of m?.sections || []) {
+    for (const menu of sec.menus) {
+      const it = menu.items.find(i => i.file === name);
+      if (it) return `the picture "${it.title || it.text}"`;
     }
-    input.wake = done;
-  });
-}
-
-// A task's turn for the page (drawing, input) without a timer's delay.
-const channel = new MessageChannel();
-const turns = [];
-channel.port1.onmessage = () => { const r = turns.shift(); if (r) r(); };
-function yieldToPage() {
-  return new Promise(r => { turns.push(r); channel.port2.postMessage(0); });
-}
-
-// The issue's files, fetched once for the page.
-const issue = { programs: [], files: new Map() };
-async function loadIssue() {
-  const res = await fetch('issue.json');
-  if (!res.ok) throw new Error(`issue.json: ${res.status} ${res.statusText}`);
-  const manifest = await res.json();
-  issue.programs = manifest.programs;
-  // A file the server does not have is missing, as on a disk without it:
-  // the programs tell the reader so with their own messages.
-  await Promise.all(manifest.files.map(async name => {
-    try {
-      const r = await fetch('issue/' + name);
-      if (r.ok) issue.files.set(name, new Uint8Array(await r.arrayBuffer()));
-    } catch (e) { /* missing */ }
-  }));
-}
-
-function populate(FS) {
-  for (const [name, bytes] of issue.files) FS.writeFile('/' + name, bytes);
-  // The program files are there by name, so that a program can find its
-  // neighbours; running one is the page's work.
-  for (const name of issue.programs) FS.writeFile('/' + name, new Uint8Array(0));
-  FS.chdir('/');
-}
-
-const factories = new Map();
-function factory(name) {
-  if (!factories.has(name)) {
-    const p = import(`./${name}.js`).then(m => m.default);
-    p.catch(() => factories.delete(name));
-    factories.set(name, p);
   }
-  return factories.get(name);
+  return 'a file of the issue';
 }
 
-const stats = { frames: 0, bytes: 0, lastWrite: 0, unparsed: 0, looks: 0 };
-function write(bytes) {
-  stats.frames++;
-  stats.bytes += bytes.length;
-  stats.unparsed++;
-  term.write(bytes, () => { stats.lastWrite = performance.now(); stats.unparsed--; });
+// The page's layout: the screen's 4:3 box in the stage, the panel below
+// it (portrait) or beside it (landscape) with the key strip where there is
+// no keyboard.
+let box = null;
+function layout() {
+  const strip = coarse.matches || !keySeen;
+  document.body.classList.toggle('strip', strip);
+  document.body.classList.toggle('side', strip && innerWidth > innerHeight * 1.1);
+  const r = stage.getBoundingClientRect();
+  const dpr = devicePixelRatio || 1;
+  const width = Math.floor(Math.min(r.width, r.height * 4 / 3) * dpr) / dpr;
+  const height = Math.floor(width * 3 / 4 * dpr) / dpr;
+  const left = Math.round((r.width - width) / 2 * dpr) / dpr, top = Math.round((r.height - height) / 2 * dpr) / dpr;
+  const next = { left, top, width, height };
+  if (box && ['left', 'top', 'width', 'height'].every(k => box[k] === next[k])) return;
+  box = next;
+  screen.place(box);
+  picture.place(box);
 }
+addEventListener('resize', layout);
+coarse.addEventListener?.('change', layout);
 
-// A new text mode: the frame that follows repaints every cell, so bytes of
-// the old mode still queued cannot leave anything behind.
-function setRows(rows) {
-  term.resize(80, rows);
-  fit();
+// The page follows the place the screen shows once it rests: the address,
+// the accessibility layer, the controls.
+let settleTimer = 0;
+function settle() {
+  clearTimeout(settleTimer);
+  settleTimer = setTimeout(() => {
+    if (!nav) return;
+    place = nav.where();
+    nav.record(place);
+    access.update(place);
+    ui();
+  }, 120);
 }
+// Each drawing is looked at (which item a section shows highlighted is
+// known before it opens); the rest waits until the screen rests.
+screen.onDrawn(() => { nav?.where(); settle(); });
+programs.onChange(() => { nav?.where(); settle(); });
 
-// Runs one program to its end; resolves with its exit code. The modules
-// share the screen, the keyboard, the song and the issue's files.
-async function run(name, args) {
-  let make;
-  try {
-    make = await factory(name);
-  } catch (e) {
-    failedToLoad(name, e);
-    return -1;
-  }
-  return new Promise(resolve => {
-    let done = false, started = false;
-    const finish = code => { if (!done) { done = true; resolve(code); } };
-    const hasInput = () => { stats.looks++; return input.chunks.length > 0; };
-    const host = { write, setRows, hasInput, take, wait: waitInput,
-      yieldToPage, spawn, exited: finish, song, picture };
-    make({
-      qmHost: host, thisProgram: name, arguments: args.slice(1),
-      preRun: [m => populate(m.FS)],
-      print: t => console.log(`${name}: ${t}`), printErr: t => console.warn(`${name}: ${t}`),
-      onRuntimeInitialized: () => { started = true; },
-      onExit: finish,
-      // A program that fails ends as a crashed one does natively; one that
-      // never started could not be run at all.
-      onAbort: what => {
-        console.error(`${name} aborted: ${what}`);
-        if (!started) failedToLoad(name, what);
-        finish(started ? 134 : -1);
-      },
-    }).catch(e => {
-      failedToLoad(name, e);
-      finish(-1);
-    });
-  });
+let access = null;
+function ui() {
+  document.body.classList.toggle('asking', place.view === 'question');
+  $('copy').hidden = place.view !== 'article';
+  $('sound').hidden = !song.playing;
+  const heard = song.playing && !song.held && song.audible;
+  $('sound').textContent = heard ? 'Sound off' : 'Sound on';
+  $('sound').setAttribute('aria-pressed', String(heard));
+  if (access && place.view === 'picture') $('picture').setAttribute('aria-label', access.pictureName(place));
 }
-
-function failedToLoad(name, why) {
-  showNotice(`The program ${name} could not be loaded (${why?.message || why}). ` +
-    'Check the connection, then start again.');
+$('sound').addEventListener('click', () => {
+  if (song.playing && !song.held && song.audible) song.mute(); else song.hear();
+  stage.focus();
+});
+$('copy').addEventListener('click', async () => {
+  const text = wholeArticle(place);
+  const ok = text && await toClipboard(text);
+  $('copy').textContent = ok ? 'Copied' : 'Not copied';
+  setTimeout(() => { $('copy').textContent = 'Copy the text'; }, 1500);
+  stage.focus();
+});
+function wholeArticle(p) {
+  const m = files.manifest, sec = m.sections[p.section - 1];
+  const it = sec?.menus[p.menu - 1]?.items[p.item - 1];
+  const bytes = files.files.get(sec?.datafile);
+  if (!it || it.offset === undefined || !bytes) return null;
+  return articleText(bytes, it.offset + 1, m.cp437, sec.maxlines);
 }
-
-async function spawn(name, args) {
-  window.quillmoor.spawns.push({ name, args });
-  if (!issue.programs.includes(name)) return -1;
-  return run(name, args.length ? args : [name]);
-}
-
-// The song: libopenmpt in an AudioWorklet (chiptune3), one for the page.
-const song = {
-  player: null, context: null, analyser: null, level: 1, audible: true,
-  unlock() { if (this.context && this.context.state === 'suspended') this.context.resume(); },
-  async ensure() {
-    if (this.player) return this.player;
-    const { ChiptuneJsPlayer } = await import('./lib/chiptune3/chiptune3.js');
-    this.context = new AudioContext();
-    this.analyser = this.context.createAnalyser();
-    this.analyser.fftSize = 2048;
-    const player = new ChiptuneJsPlayer({ context: this.context, repeatCount: 0, stereoSeparation: 50 });
-    await new Promise((resolve, reject) => {
-      player.onInitialized(resolve);
-      setTimeout(() => reject(new Error('the audio worklet did not start')), 10000);
-    });
-    player.gain.connect(this.analyser);
-    this.analyser.connect(this.context.destination);
-    this.player = player;
-    return player;
-  },
-  async play(bytes, loops, audible) {
-    let player;
-    // A page without audio plays silently, as the kit does with no audio
-    // device: the visit goes on, and the program is told the song plays.
-    try { player = await this.ensure(); } catch (e) { console.warn(e); return 0; }
-    this.audible = audible;
-    this.unlock();
-    return new Promise(resolve => {
-      let settled = false;
-      const settle = v => { if (!settled) { settled = true; resolve(v); } };
-      player.handlers = player.handlers.filter(h => h.eventName === 'onInitialized');
-      player.onMetadata(() => settle(0));
-      player.onError(() => settle(1));
-      player.onEnded(() => {});
-      player.setRepeatCount(loops ? -1 : 0);
-      this.apply();
-      player.play(bytes.buffer);
-      setTimeout(() => settle(1), 5000);
-    });
-  },
-  apply() { if (this.player) this.player.setVol(this.audible ? this.level : 0); },
-  volume(v) { this.level = v; this.apply(); },
-  stop() { if (this.player) this.player.stop(); },
-};
-
-// The picture viewer's screen: a canvas over the terminal, 4:3 as a VGA
-// monitor, each picture pixel a block. The viewer waits for its key or click
-// itself: a click on the canvas reaches it as the terminal reports a click.
-const picture = {
-  mode: null,
-  show(rgba, w, h, modeW, modeH) {
-    pictureEl.width = w;
-    pictureEl.height = h;
-    pictureEl.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
-    this.mode = { w, h, modeW, modeH };
-    pictureEl.hidden = false;
-    placePicture();
-  },
-  hide() { pictureEl.hidden = true; },
-};
-for (const [ev, end] of [['pointerdown', 'M'], ['pointerup', 'm']]) {
-  pictureEl.addEventListener(ev, e => {
-    e.preventDefault();
-    pushInput(encoder.encode(`\x1b[<0;1;1${end}`));
-  });
-}
-// A click beside the screen keeps the keyboard on it.
-addEventListener('pointerup', e => { if (!noticeEl.contains(e.target)) term.focus(); });
-function placePicture() {
-  if (!picture.mode) return;
-  const { w, h, modeW, modeH } = picture.mode;
-  // The mode fills a 4:3 screen; the picture takes its share of the mode.
-  const screenW = Math.min(innerWidth, innerHeight * 4 / 3), screenH = screenW * 3 / 4;
-  pictureEl.style.width = `${screenW * Math.min(1, w / modeW)}px`;
-  pictureEl.style.height = `${screenH * Math.min(1, h / modeH)}px`;
-  pictureEl.style.left = `${(innerWidth - screenW) / 2}px`;
-  pictureEl.style.top = `${(innerHeight - screenH) / 2}px`;
-}
-
-// A notice over the foot of the screen. Only the end of the visit takes the
-// keyboard from the screen; a fault's notice leaves the visit going.
-function showNotice(text, ended = false) {
-  noticeText.textContent = text;
-  noticeEl.hidden = false;
-  if (ended) document.getElementById('again').focus();
-}
-document.getElementById('again').addEventListener('click', () => location.reload());
+$('keys-help').addEventListener('click', () => $('help').showModal());
+$('help-link').addEventListener('click', e => { e.preventDefault(); $('help').showModal(); });
+$('help').addEventListener('close', () => stage.focus());
 
 // What tests and the benchmarks read: the screen and the page's figures.
 // settled(): the program waits for input with nothing due, and the screen
 // shows all it wrote: what the screen shows now stays until input comes.
-window.quillmoor = { term, stats, song, picture, issue, spawns: [], state: 'loading',
-  settled: () => input.idle && stats.unparsed === 0, unread: () => input.chunks.length };
+const stats = programs.stats;
+Object.defineProperty(stats, 'looks', { get: () => input.queue.looks });
+window.quillmoor = {
+  term: screen.term, stats, song, picture, issue: { files: files.files, manifest: null },
+  spawns: programs.spawns, state: 'loading',
+  settled: () => input.queue.idle && stats.unparsed === 0, unread: () => input.unread(),
+  input, screen, onDrawn: fn => screen.onDrawn(fn), where: () => nav?.where(), get access() { return access; }, get nav() { return nav; },
+};
 
 async function visit() {
-  fit();
-  term.focus();
+  layout();
+  stage.focus();
+  let manifest;
   try {
-    await loadIssue();
+    manifest = await files.load();
   } catch (e) {
-    showNotice(`The issue's files could not be loaded (${e.message || e}).`, true);
+    console.error(e);
+    showNotice("The issue's list of files could not be loaded. Check the connection, then start again.", true);
     window.quillmoor.state = 'failed';
     return;
   }
+  window.quillmoor.issue.manifest = manifest;
+  access = createAccess({ root: $('access'), say: $('say'), screen, manifest });
+  if (params.get('access') === 'off') access.enabled = false;
+  let ended = false;
+  nav = createNavigation({ screen, programs, input, manifest, ended: () => ended });
+
+  // A link to a place of the issue: the way there is typed for the
+  // reader, under a cover; the song waits until the reader asks for it.
+  const target = parseAddress(location.hash, manifest.sections);
+  const link = target && target.section ? target : null;
+  if (link) {
+    song.held = true;
+    const it = manifest.sections[link.section - 1].menus[link.menu - 1].items[link.item - 1];
+    $('cover-text').textContent = `Opening ${it.title || it.text}\u2026`;
+    $('cover').hidden = false;
+  }
+
   window.quillmoor.state = 'running';
-  const code = await run('opener', ['opener']);
+  const opened = programs.run(manifest.opener, [manifest.opener]);
+  // Once the banner is up, the rest of the issue comes in the background,
+  // and the service worker keeps the whole of it after that.
+  const banner = setInterval(() => {
+    if (programs.stats.frames === 0) return;
+    clearInterval(banner);
+    files.prefetch(manifest.prefetch).then(() => navigator.serviceWorker?.ready)
+      .then(reg => reg?.active?.postMessage('cache-all'));
+  }, 50);
+  if (link) {
+    nav.travel(link).then(p => {
+      nav.arrived(p);
+      $('cover').hidden = true;
+      settle();
+    });
+  }
+  const code = await opened;
+  ended = true;
   song.stop();
   window.quillmoor.state = 'ended';
   window.quillmoor.exitCode = code;
-  if (noticeEl.hidden) {
+  settle();
+  if ($('notice').hidden) {
     // The farewell stays on the screen; the page says what happened.
-    setTimeout(() => showNotice('The visit has ended. Thanks for reading Issue Six.', true), 1500);
+    setTimeout(() => showNotice(`The visit has ended. Thanks for reading ${manifest.title}.`, true), 1500);
   }
+}
+
+// The edition kept for offline reading, replaced by each new build.
+if ('serviceWorker' in navigator && params.get('offline') !== 'no') {
+  navigator.serviceWorker.register('sw.js').catch(e => console.warn('no service worker:', e.message || e));
+  navigator.serviceWorker.addEventListener('message', e => {
+    if (e.data === 'cached-all') window.quillmoor.offline = true;
+  });
 }
 visit();

@@ -1,12 +1,14 @@
-// Faults on the web: an issue file the server lacks or sends damaged gives
-// the messages the terminal edition gives, and the visit goes on; a program
-// module that does not load is said on the page; a reload starts afresh; a
-// piece's escape strings never reach xterm.js.
+// Faults on the web: an issue file the server lacks gives the messages the
+// terminal edition gives, and the visit goes on; one that arrives damaged
+// (not the size and SHA-256 issue.json gives) is named on the page and kept
+// from the programs, as a missing one; a program module that does not load
+// is said on the page in words, and the notice closes; a reload starts
+// afresh; a piece's escape strings never reach the page's terminal.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, launch, Visit, WEB, LAUNCHER_ROW, textOffsets } from './harness.mjs';
+import { serve, launch, Visit, WEB, LAUNCHER_ROW, textOffsets, replaceFile } from './harness.mjs';
 
 
 let server, browser;
@@ -61,9 +63,26 @@ const cases = [
     },
   },
   {
-    name: 'the song cut short: the same message',
+    name: 'the song cut short: named on the page, and the same message',
     files: { '/issue/QMR23.DAT': shipped('QMR23.DAT').subarray(0, 3000) },
-    walk: songRefused,
+    async walk(v) {
+      await songRefused(v);
+      await noticeSays(v, /QMR23\.DAT \(the intro song\) arrived damaged/);
+    },
+  },
+  {
+    name: "a web server's page in place of a volume: named, and the section says it has no texts",
+    files: { '/issue/QMR8.DAT': Buffer.from('<!doctype html><html><body>Not here</body></html>\n') },
+    async walk(v) {
+      assert.ok(await v.toLauncher());
+      await noticeSays(v, /QMR8\.DAT \(the texts of "City Nights"\) arrived damaged/);
+      await v.key('2');
+      assert.ok(await v.waitFor(LAUNCHER_ROW, false));
+      assert.ok(await v.settled());
+      await v.key('Enter');
+      assert.ok(await v.waitFor('ERROR: cannot find article!'));
+      assert.ok(!(await v.text()).includes('doctype'), 'nothing of the page shown');
+    },
   },
   {
     name: "section 1's volume missing: its pieces say so, its menus work",
@@ -87,12 +106,12 @@ const cases = [
     },
   },
   {
-    name: 'a picture cut short: the viewer names it',
+    name: 'a picture cut short: named on the page, and the viewer says it is not there',
     files: { '/issue/QMR13.DAT': shipped('QMR13.DAT').subarray(0, 20000) },
     async walk(v) {
       await firstPicture(v);
-      assert.ok(await v.waitFor('QMR0.DAT: '));
-      assert.ok(await v.waitFor('QMR13.DAT'));
+      await noticeSays(v, /QMR13\.DAT \(the picture "Terrace at Three"\) arrived damaged/);
+      assert.ok(await v.waitFor('cannot open picture QMR13.DAT'));
       assert.ok(await v.waitUntil(() => document.getElementById('picture').hidden));
       await backToSectionOne(v);
     },
@@ -103,7 +122,14 @@ const cases = [
     async walk(v) {
       await firstPicture(v);
       assert.ok(await v.waitFor('ERROR: QMR0.DAT does not exist, or not enough memory!'));
-      await noticeSays(v, /QMR0\.DAT could not be loaded/);
+      await noticeSays(v, /^The picture viewer \(QMR0\.DAT\) could not be loaded/);
+      assert.doesNotMatch(await v.page.$eval('#notice', e => e.innerText), /http|Error/);
+      // Closed, the visit goes on under it.
+      await v.page.click('#dismiss');
+      assert.ok(await v.waitUntil(() => document.getElementById('notice').hidden));
+      await backToSectionOne(v);
+      await v.key('Escape');
+      assert.ok(await v.waitFor(LAUNCHER_ROW));
     },
   },
   {
@@ -112,7 +138,7 @@ const cases = [
     async walk(v) {
       assert.ok(await v.toLauncher());
       await v.key('2');
-      await noticeSays(v, /QMR2\.DAT could not be loaded/);
+      await noticeSays(v, /^The section "City Nights" \(QMR2\.DAT\) could not be loaded/);
       assert.ok(await v.waitFor(LAUNCHER_ROW));
       await v.key('Escape');
       assert.ok(await v.waitFor('press'), 'the launcher still answers');
@@ -157,7 +183,7 @@ test("a piece's OSC 52 and OSC 8 never reach xterm.js", async () => {
     '\x1b]52;c;cHduZWQ=\x07x\x1b]8;;http://example.invalid/\x1b\\link\x1b]8;;\x1b\\x' +
     '\x1b]0;pwned title\x07x\x1b]52;c;cHduZWQ=\x1b\\x\r\nSAFE PIECE END\xff';
   const volume = Buffer.concat([shipped('QMR7.DAT').subarray(0, offsets[3] + 1), Buffer.from(piece, 'latin1')]);
-  server.overrides.set('/issue/QMR7.DAT', volume);
+  replaceFile(server.overrides, 'QMR7.DAT', volume);
   const v = await Visit.open(browser, server.url);
   try {
     await v.page.evaluate(() => {

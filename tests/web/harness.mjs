@@ -7,6 +7,7 @@ import { join, extname, dirname, resolve, delimiter } from 'node:path';
 import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
+import { createHash } from 'node:crypto';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const SOURCE = resolve(here, '../..');
@@ -20,23 +21,45 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/ja
   '.css': 'text/css', '.json': 'application/json', '.wasm': 'application/wasm' };
 
 // Serves WEB; `overrides` maps a path ('/issue/QMR8.DAT') to the bytes to
-// send instead, or to null for a file the server does not have.
+// send instead, or to null for a file the server does not have; `delays`
+// a path to the milliseconds its answer waits.
 export async function serve() {
-  const overrides = new Map();
-  const server = createServer((req, res) => {
+  const overrides = new Map(), delays = new Map();
+  const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (delays.has(path)) await new Promise(r => setTimeout(r, delays.get(path)));
     const file = join(WEB, path === '/' ? 'index.html' : path);
     let body = overrides.has(path) ? overrides.get(path) : undefined;
-    if (body === undefined && file.startsWith(WEB) && existsSync(file) && statSync(file).isFile())
-      body = readFileSync(file);
+    const headers = { 'content-type': TYPES[extname(file)] || 'application/octet-stream',
+      'cache-control': 'no-store' };
+    if (body === undefined && file.startsWith(WEB) && existsSync(file) && statSync(file).isFile()) {
+      // The build's compressed copy, as a static host sends it.
+      const accepts = String(req.headers['accept-encoding'] || '');
+      const packed = [['br', '.br'], ['gzip', '.gz']].find(([e, x]) => accepts.includes(e) && existsSync(file + x));
+      if (packed) {
+        body = readFileSync(file + packed[1]);
+        headers['content-encoding'] = packed[0];
+        headers.vary = 'Accept-Encoding';
+      } else {
+        body = readFileSync(file);
+      }
+    }
     if (!body) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'content-type': TYPES[extname(file)] || 'application/octet-stream',
-      'cache-control': 'no-store' });
+    res.writeHead(200, headers);
     res.end(body);
   });
   await new Promise(r => server.listen(0, '127.0.0.1', r));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, overrides, close: () => new Promise(r => server.close(r)) };
+  return { url, overrides, delays, close: () => new Promise(r => { server.close(r); server.closeAllConnections(); }) };
+}
+
+// An issue file replaced, and issue.json with its size and SHA-256, so that
+// the page takes it as the edition's own.
+export function replaceFile(overrides, name, bytes) {
+  const issue = JSON.parse(readFileSync(join(WEB, 'issue.json'), 'utf8'));
+  issue.files[name] = { size: bytes.length, sha256: createHash('sha256').update(bytes).digest('hex') };
+  overrides.set('/issue.json', Buffer.from(JSON.stringify(issue)));
+  overrides.set('/issue/' + name, bytes);
 }
 
 // Chromium as the setting names it, else the first on PATH.
@@ -105,9 +128,16 @@ export class Visit {
     page.on('pageerror', e => this.errors.push(e.message));
   }
 
-  static async open(browser, url) {
-    const v = new Visit(await browser.newPage());
-    await v.page.goto(url, { waitUntil: 'load' });
+  // Each visit in a browser context of its own: its own service worker
+  // and caches, as a first visit has.
+  static async open(browser, url, { device } = {}) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const close = page.close.bind(page);
+    page.close = async () => { await close(); await context.close(); };
+    const v = new Visit(page);
+    if (device) await page.emulate(device);
+    await page.goto(url, { waitUntil: 'load' });
     return v;
   }
 
@@ -181,7 +211,7 @@ export class Visit {
   // The middle of a text cell (1-based) in the page's coordinates.
   async point(col, row) {
     const box = await this.page.evaluate(() => {
-      const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const r = document.getElementById('screen').getBoundingClientRect();
       return { x: r.x, y: r.y, w: r.width, h: r.height, rows: window.quillmoor.term.rows };
     });
     return [box.x + (col - 0.5) * box.w / 80, box.y + (row - 0.5) * box.h / box.rows];
@@ -210,6 +240,14 @@ export class Visit {
   }
 
   async shot(name) { await this.page.screenshot({ path: shotPath(name) }); }
+
+  // The accessibility tree's names, one a line.
+  async heard() {
+    const snapshot = await this.page.accessibility.snapshot({ interestingOnly: false });
+    const names = [];
+    (function walk(n) { if (n.name) names.push(n.name); (n.children || []).forEach(walk); })(snapshot);
+    return names.join('\n');
+  }
 }
 
 export { sleep };

@@ -1,8 +1,10 @@
-// The screen under a changing window and a held mouse button: xterm.js
-// keeps the program's 80 by 25 or 50 cells as the window shrinks and grows,
-// its font scaled to fill the window; and the pager's scroll indicator,
-// pressed and dragged with the mouse over the cells it is drawn in.
-// Screenshots of the resized screens go to the build tree (web-shots/).
+// The screen under a changing window and a held mouse button: the page
+// keeps the program's 80 by 25 or 50 cells on one 4:3 screen, the same size
+// in both modes, as a VGA monitor shows them, filling the window as it
+// shrinks and grows; block glyphs join without seams; and the pager's
+// scroll indicator, pressed and dragged with the mouse over the cells it is
+// drawn in. Screenshots of the resized screens go to the build tree
+// (web-shots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, Visit, sleep, until } from './harness.mjs';
@@ -13,56 +15,88 @@ let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-// The terminal's size in cells, its element's box and the window's size.
+// The terminal's size in cells, the screen's box, the stage it is centred
+// in and the window's size.
 function geometry(v) {
   return v.page.evaluate(() => {
-    const t = quillmoor.term, r = document.querySelector('.xterm').getBoundingClientRect();
-    return { cols: t.cols, rows: t.rows, font: t.options.fontSize, x: r.x, y: r.y, w: r.width, h: r.height,
-      width: innerWidth, height: innerHeight };
+    const t = quillmoor.term, r = document.getElementById('screen').getBoundingClientRect();
+    const s = document.getElementById('stage').getBoundingClientRect();
+    return { cols: t.cols, rows: t.rows, x: r.x, y: r.y, w: r.width, h: r.height,
+      stage: { x: s.x, y: s.y, w: s.width, h: s.height }, width: innerWidth, height: innerHeight,
+      scroll: document.documentElement.scrollWidth };
   });
 }
 
 // Smaller, then larger than the window the page opened in.
 const WINDOWS = [[1280, 800], [640, 400], [1600, 1000]];
 
-// Each window in turn: the same cells and text, the whole screen inside the
-// window and centred in it, filling it but for a step of the font.
+// Each window in turn: the same cells and text, a 4:3 screen inside the
+// window, centred in the page's stage and filling it; the size of each.
 async function refits(v, rows, where) {
   const text = await v.text();
-  const fonts = [];
+  const sizes = [];
   for (const [width, height] of WINDOWS) {
     const size = `${where} at ${width}x${height}`;
     await v.page.setViewport({ width, height });
     // The page refits on the window's resize event, a frame or so later.
     await v.waitUntil((w, h) => {
-      const r = document.querySelector('.xterm').getBoundingClientRect();
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const s = document.getElementById('stage').getBoundingClientRect();
       return innerWidth === w && innerHeight === h && r.right <= w && r.bottom <= h &&
-        Math.max(r.width / w, r.height / h) >= 0.9;
+        Math.max(r.width / s.width, r.height / s.height) >= 0.99;
     }, 5000, width, height);
     const g = await geometry(v);
-    assert.deepEqual([g.cols, g.rows], [80, rows], `${size}: the cells`);
-    assert.deepEqual([g.width, g.height], [width, height], `${size}: the window`);
     const at = `${size}: ${JSON.stringify(g)}`;
+    assert.deepEqual([g.cols, g.rows], [80, rows], `${size}: the cells`);
     assert.ok(g.x >= 0 && g.y >= 0 && g.x + g.w <= width && g.y + g.h <= height, `${at}: inside the window`);
-    assert.ok(Math.max(g.w / width, g.h / height) >= 0.9, `${at}: filling the window`);
-    assert.ok(Math.abs(g.x - (width - g.w) / 2) <= 1 && Math.abs(g.y - (height - g.h) / 2) <= 1,
-      `${at}: centred`);
+    assert.ok(Math.abs(g.w / g.h - 4 / 3) < 0.005, `${at}: 4:3`);
+    assert.ok(Math.max(g.w / g.stage.w, g.h / g.stage.h) >= 0.99, `${at}: filling the stage`);
+    assert.ok(Math.abs(g.x - g.stage.x - (g.stage.w - g.w) / 2) <= 1 &&
+      Math.abs(g.y - g.stage.y - (g.stage.h - g.h) / 2) <= 1, `${at}: centred`);
+    assert.equal(g.scroll, width, `${at}: no horizontal scroll`);
     assert.equal(await v.text(), text, `${size}: the text`);
-    fonts.push(g.font);
+    sizes.push([g.w, g.h]);
     await v.shot(`resize-${where}-${width}x${height}`);
   }
-  assert.ok(fonts[1] < fonts[0] && fonts[0] < fonts[2], `${where}: the font follows the window: ${fonts}`);
+  return sizes;
 }
 
-test('the screen refits the window as it shrinks and grows, at 80x25 and 80x50', async () => {
+test('80x25 and 80x50 on the same 4:3 screen, refitted as the window shrinks and grows', async () => {
   const v = await Visit.open(browser, server.url);
   assert.ok(await v.toLauncher());
-  await refits(v, 25, 'launcher');
+  const low = await refits(v, 25, 'launcher');
   // Section 1's menus, an 80x50 mode, entered in the large window.
   await v.key('1');
   assert.ok(await v.waitFor('Editorial: The Lamps of Issue Six'), 'the menus of section 1');
   assert.ok(await v.settled(), "the menu's opening drawn to its end");
-  await refits(v, 50, 'menu');
+  const high = await refits(v, 50, 'menu');
+  assert.deepEqual(high, low, 'the same screen in both modes');
+  assert.deepEqual(v.errors, []);
+});
+
+test('a run of block glyphs is one colour from edge to edge, without seams', async () => {
+  const v = await Visit.open(browser, server.url);
+  assert.ok(await v.waitFor('Choice:'));
+  // A row of full blocks and one of upper halves straight onto the page's
+  // screen, at a size whose cells are not whole pixels.
+  await v.page.setViewport({ width: 1013, height: 777 });
+  await sleep(300);
+  const seams = await v.page.evaluate(async () => {
+    await new Promise(r => quillmoor.term.write('\x1b[12;1H\x1b[38;2;255;85;85m' + '\u2588'.repeat(80) +
+      '\x1b[13;1H\x1b[38;2;85;255;255;48;2;0;0;170m' + '\u2580'.repeat(80), r));
+    await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const c = document.getElementById('screen'), g = c.getContext('2d');
+    const rowH = c.height / quillmoor.term.rows;
+    const line = y => Array.from(g.getImageData(0, Math.floor(y), c.width, 1).data).join(',')
+      .match(/\d+,\d+,\d+,\d+/g);
+    const odd = (px, want) => px.filter(p => p !== want).length;
+    return {
+      full: odd(line(11.5 * rowH), '255,85,85,255'),
+      upper: odd(line(12.25 * rowH), '85,255,255,255'),
+      lower: odd(line(12.75 * rowH), '0,0,170,255'),
+    };
+  });
+  assert.deepEqual(seams, { full: 0, upper: 0, lower: 0 });
   assert.deepEqual(v.errors, []);
 });
 

@@ -161,16 +161,3 @@ test('a visit from the banner to the farewell', async () => {
   assert.match(notice, /Start again/);
   assert.deepEqual(v.errors, []);
 });
-
-test("the screen's text is in the page's accessibility tree", async () => {
-  const v = await Visit.open(browser, server.url);
-  assert.ok(await v.waitFor('Choice:'));
-  // xterm.js brings the tree up to date a moment after it draws.
-  await v.waitUntil(() => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('Choice:'));
-  const snapshot = await v.page.accessibility.snapshot({ interestingOnly: false });
-  const texts = [];
-  (function walk(n) { if (n.name) texts.push(n.name); (n.children || []).forEach(walk); })(snapshot);
-  const all = texts.join('\n');
-  assert.ok(all.includes('Do you have a soundblaster or compatible card?'), all.slice(0, 400));
-  assert.ok(all.includes('Quillmoor Magazine'));
-});

@@ -214,6 +214,8 @@ def issue_cmake(issue, head, configure_inputs):
 def contents_json(issue, head):
     """The issue as its visitors meet it, for the tests that visit it."""
     def title_of(it):
+        if it.kind == "picture":
+            return it.title
         if it.kind != "article" or not it.path or not os.path.isfile(it.path):
             return None
         with open(it.path, encoding="utf-8-sig") as f:
@@ -224,14 +226,18 @@ def contents_json(issue, head):
         "banner": [issue.name, issue.number],
         "farewell": issue.farewell,
         "sections": [{
+            "title": s.title,
             "row": "%-*s\u25a0 %-*s" % (manifest.TITLE_CELLS + 1, s.title,
                                         manifest.CREDIT_CELLS, s.credit),
             "digit": str(s.digit),
             "program": s.program,
+            "datafile": v.datafile,
+            "maxlines": v.maxlines,
             "menus": [{
                 "heading": m.heading,
-                "items": [{"kind": it.kind, "text": it.text, "title": title_of(it),
-                           "file": it.file if it.kind == "picture" else None}
+                "items": [dict({"kind": it.kind, "text": it.text, "title": title_of(it),
+                                "file": it.file if it.kind == "picture" else None},
+                               **({"artist": it.artist} if it.kind == "picture" else {}))
                           for it in m.items],
             } for m in v.menus],
         } for s in issue.sections for v in issue.volumes if v.section is s],
