@@ -1,6 +1,7 @@
 // A record of the volume data file, read a byte at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +16,7 @@ namespace reader {
 // stream in memory (no descriptor) reads to its end.
 class RecordReader {
  public:
+  static constexpr std::size_t kBlock = 32768;  // bytes read ahead at a time
   explicit RecordReader(FILE* fp);
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
@@ -41,7 +43,7 @@ class RecordReader {
   // The next of each marker, or end_: each is looked for once.
   const uint8_t* next_ff_ = block_;
   const uint8_t* next_fa_ = block_;
-  uint8_t block_[32768];
+  uint8_t block_[kBlock];
 };
 
 }  // namespace reader
