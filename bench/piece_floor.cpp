@@ -1,15 +1,14 @@
 // The floor of a piece streamed by a reader, and the reader's own path for
-// it, in one process:
+// it, in one process, round by round in turn:
 // - floor: the piece's bytes through the console driver alone, fed as a
 //   terminal reads, a few kilobytes at a time, on an 80x25 screen;
 // - path: the same bytes as a reader streams them: its record reading, a
 //   byte of standard output and a key test at a time, on a back end that
-//   finds nothing due but what the terminal's does when the piece streams
-//   (a look at the input and a frame at the most quiet polls it grants).
+//   finds nothing due and grants the most quiet polls the terminal's does.
 // It is linked as the readers are, so the path is the code they run; what a
 // reader adds beyond it (the frames, the terminal) is bench/stream_piece.py's
-// to measure. Each is a function of its own, for an instruction count
-// (callgrind --toggle-collect=stream_floor, stream_path).
+// to measure. Each is a function of its own, for callgrind's instruction
+// counts (bench/stream_piece.py --instructions).
 //   bench_piece_floor FILE [ROUNDS]   prints the best round's seconds of each
 //   and the median of the rounds' ratios
 #include <algorithm>
@@ -99,8 +98,6 @@ int main(int argc, char** argv) {
       dos::attach(nullptr);
     }));
     ratios.push_back(paths.back() / floors.back());
-    if (getenv("QM_ROUNDS"))
-      std::printf("round %d floor %.4f path %.4f\n", i, floors.back(), paths.back());
   }
   std::fclose(file);
   std::sort(floors.begin(), floors.end());
