@@ -23,7 +23,7 @@ EXAMPLE ?= examples/harbour
 test: build web
 	@$(MAKE) --no-print-directory issue ISSUE=$(EXAMPLE)
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	@cd $(call issue_build,$(EXAMPLE)) && ctest --output-on-failure -j$(JOBS)
+	@cd "$$(scripts/issue.sh tree "$$EXAMPLE")" && ctest --output-on-failure -j$(JOBS)
 
 # The web edition: the same programs as WebAssembly modules on a static page
 # in $(BUILD)/web, built with Debian's emscripten in its own tree; the native
@@ -43,20 +43,14 @@ web-serve: web
 
 # Another issue from its folder (its issue.toml, texts, art and song):
 #   make issue ISSUE=DIR
-# The programs and files go to build-NAME/issue, the web edition to
-# build-NAME/web (NAME: the folder's name); `cd build-NAME && ctest` visits
-# it in tmux and in Chromium.
+# The programs and files go to build-issues/NAME/issue, the web edition to
+# build-issues/NAME/web (NAME: the folder's name); `cd build-issues/NAME &&
+# ctest` visits it in tmux and in Chromium. The folder reaches the script
+# through the environment, so any name it has is taken as it is.
 ISSUE ?=
-issue_build = build-$(notdir $(abspath $(1)))
+export ISSUE EXAMPLE JOBS CMAKE_FLAGS
 issue: deps
-	@test -n "$(ISSUE)" || { echo "usage: make issue ISSUE=DIR (a folder with an issue.toml)"; exit 2; }
-	@cmake -S . -B $(call issue_build,$(ISSUE)) -DQM_ISSUE=$(abspath $(ISSUE)) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(call issue_build,$(ISSUE)) -j$(JOBS)
-	@emcmake cmake -S . -B $(call issue_build,$(ISSUE))-web -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DQM_NATIVE_BUILD=$(abspath $(call issue_build,$(ISSUE))) \
-	  -DQM_WEB_OUT=$(abspath $(call issue_build,$(ISSUE)))/web >/dev/null
-	@cmake --build $(call issue_build,$(ISSUE))-web -j$(JOBS)
-	@echo "$(ISSUE): the issue is in $(call issue_build,$(ISSUE))/issue, its web edition in $(call issue_build,$(ISSUE))/web"
+	@scripts/issue.sh build "$$ISSUE"
 
 # The browser tests alone.
 test-web: web
@@ -69,7 +63,7 @@ test-sanitize: deps
 	@cd build-asan && ctest --output-on-failure -j$(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan $(WEB_BUILD) $(call issue_build,$(EXAMPLE)) $(call issue_build,$(EXAMPLE))-web
+	rm -rf $(BUILD) build-asan $(WEB_BUILD) "$$(scripts/issue.sh tree "$$EXAMPLE")"
 
 # For whoever writes: the room each text has left in its record, and the
 # editor's counts (tools/textcheck/textcheck.py --counts) with their bounds.

@@ -71,16 +71,19 @@ function(qm_issue_files)
       BYPRODUCTS ${QM_GENERATED}/issue/${v}.offsets.inc
       COMMAND packer ${packer_flags} --layout ${layout} --out ${ISSUE_DIR}/${v}.DAT
               --offsets ${QM_GENERATED}/issue/${v}.offsets.inc
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      # From the issue's folder, which its messages name files from.
+      WORKING_DIRECTORY ${QM_ISSUE_ROOT}
       DEPENDS packer ${QM_SOURCES_${v}} ${layout}
       COMMENT "Packing ${v}.DAT"
       VERBATIM)
     list(APPEND volume_files ${ISSUE_DIR}/${v}.DAT)
   endforeach()
   foreach(entry ${QM_PICTURE_SOURCES})
-    string(REPLACE "=" ";" pair ${entry})
-    list(GET pair 0 name)
-    list(GET pair 1 source)
+    # NAME=SOURCE; a DOS file name holds no '='.
+    string(FIND "${entry}" "=" eq)
+    string(SUBSTRING "${entry}" 0 ${eq} name)
+    math(EXPR eq "${eq} + 1")
+    string(SUBSTRING "${entry}" ${eq} -1 source)
     add_custom_command(OUTPUT ${ISSUE_DIR}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${ISSUE_DIR}/${name}
       DEPENDS ${source} COMMENT "Copying the picture ${name}" VERBATIM)

@@ -54,6 +54,9 @@ class AnsiInterpreter {
   // Drops a sequence or string left open, keeping the attribute and modes:
   // a new piece of output then starts on plain text.
   constexpr void restart() { state_ = State::Ground; }
+  // Whether the next byte is read as text or a control, not as part of a
+  // sequence or string.
+  bool in_text() const { return state_ == State::Ground; }
 
  private:
   enum class State : uint8_t {

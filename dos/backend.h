@@ -106,9 +106,18 @@ class HostBackend : public Backend {
 // and finishes the back end. Returns the program's exit code.
 int run_hosted(HostBackend& backend, int (*program)());
 
+// What a program's host is told of the program.
+struct ProgramTraits {
+  // Esc takes the user back from every screen of the program: the notice
+  // for a terminal too small for the screen says so.
+  bool esc_goes_back = false;
+};
+
 // Runs a program's main on the host this build is for (the real terminal, or
 // the web page): takes the screen, gives it back on every way out, and
-// returns the program's exit code.
-int run_program(int (*program)());
+// returns the program's exit code. Output the program cannot draw its screen
+// on (not a terminal, or one that cannot place its cursor) is refused before
+// anything is drawn or read: a line on standard error, exit code 1.
+int run_program(int (*program)(), ProgramTraits traits = {});
 
 }  // namespace dos

@@ -34,6 +34,9 @@ struct MouseDriver {
   int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
   int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int unread = 0;   // buttons down that the program has not read since pressed
+  // The buttons the terminal's last report held down, and those of them
+  // pressed beside the screen (see feed_mouse), kept from the program.
+  int reported = 0, beside = 0;
 };
 
 // The mouse driver's press latch: a report that lets go of a button the

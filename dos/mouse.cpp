@@ -27,6 +27,7 @@ void mouse_reset(Machine& m) {
 void mouse_after_child(Machine& m) {
   m.mouse.buttons = 0;
   m.mouse.unread = 0;
+  m.mouse.reported = m.mouse.beside = 0;
   m.latch = PressLatch{};
 }
 
@@ -69,7 +70,19 @@ uint64_t mouse_release_due() {
 }
 
 void feed_mouse(int col, int row, int buttons) {
-  feed_mouse_px((col - 1) * 8, (row - 1) * 8, buttons);
+  // A terminal larger than the screen reports the blank area beside and
+  // below it too, where a DOS screen has no cells: a press there is not
+  // passed on, nor its release wherever that comes, and the pointer stops
+  // at the screen's edge.
+  MouseDriver& d = machine().mouse;
+  buttons &= 7;
+  const bool beside = col < 1 || col > VIDEO_COLS || row < 1 || row > machine().rows;
+  if (beside) d.beside |= buttons & ~d.reported;
+  d.beside &= buttons;
+  d.reported = buttons;
+  col = std::clamp(col, 1, VIDEO_COLS);
+  row = std::clamp(row, 1, machine().rows);
+  feed_mouse_px((col - 1) * 8, (row - 1) * 8, buttons & ~d.beside);
 }
 
 void feed_mouse_px(int x, int y, int buttons) {

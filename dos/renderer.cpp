@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dos/append.h"
 #include "dos/conio.h"
@@ -32,7 +34,10 @@ void Renderer::set_terminal_size(int cols, int rows) {
   full_ = true;
 }
 
-void Renderer::invalidate() { full_ = true; }
+void Renderer::invalidate() {
+  full_ = true;
+  notice_ = false;  // the notice, too, is drawn again
+}
 
 void Renderer::move_to(int row, int col, std::string& out) {
   if (row == row_ && col == col_) return;
@@ -345,29 +350,61 @@ void Renderer::shift_shown(const ScrollPlan& plan) {
   scrolled_bottom_ = bottom;
 }
 
+namespace {
+
+// The notice's text in lines of at most width columns, broken between words;
+// only a word longer than a line is cut.
+std::vector<std::string> wrap_words(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() <= size_t(width)) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    for (; word.size() > size_t(width); word.erase(0, size_t(width)))
+      lines.push_back(word.substr(0, size_t(width)));
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
 bool Renderer::too_small(int rows, std::string& out) {
   if (term_cols_ <= 0 || term_rows_ <= 0 || (term_cols_ >= VIDEO_COLS && term_rows_ >= rows))
     return false;
   full_ = true;
   if (notice_ && notice_cols_ == term_cols_ && notice_rows_ == term_rows_ && notice_need_ == rows)
     return true;
+  // The window is the user's to size: the notice asks, it does not resize.
+  std::string text = "This screen needs an ";
+  append_int(text, VIDEO_COLS);
+  text += 'x';
+  append_int(text, rows);
+  text += " terminal; this one is ";
+  append_int(text, term_cols_);
+  text += 'x';
+  append_int(text, term_rows_);
+  text += options_.esc_goes_back ? ". Please enlarge the window, or press Esc to go back."
+                                 : ". Please enlarge the window.";
+  const std::vector<std::string> lines = wrap_words(text, term_cols_);
   out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  out += options_.name;
-  out += " needs an ";
-  append_int(out, VIDEO_COLS);
-  out += 'x';
-  append_int(out, rows);
-  out += " terminal; this one is ";
-  append_int(out, term_cols_);
-  out += 'x';
-  append_int(out, term_rows_);
-  out += ". Please enlarge the window.";
-  // Terminals that allow it resize themselves on this request.
-  out += "\x1b[8;";
-  append_int(out, rows);
-  out += ';';
-  append_int(out, VIDEO_COLS);
-  out += 't';
+  notice_lines_ = std::min(int(lines.size()), term_rows_);
+  for (int i = 0; i < notice_lines_; ++i) {
+    if (i > 0) {
+      out += "\x1b[";
+      append_int(out, i + 1);
+      out += 'H';
+    }
+    out += lines[size_t(i)];
+  }
   notice_ = true;
   notice_cols_ = term_cols_;
   notice_rows_ = term_rows_;
@@ -376,6 +413,35 @@ bool Renderer::too_small(int rows, std::string& out) {
   row_ = col_ = 0;
   cursor_visible_ = 0;
   return true;
+}
+
+void Renderer::paint_clipped(const Screen& screen, std::string& out) {
+  const int rows = std::min(std::clamp(screen.rows, 1, VIDEO_ROWS), term_rows_);
+  const int cols = std::min(VIDEO_COLS, term_cols_);
+  out += "\x1b[H\x1b[2J";
+  attr_ = -1;
+  for (int r = 1; r <= rows; ++r) {
+    if (r > 1) {
+      out += "\x1b[";
+      append_int(out, r);
+      out += 'H';
+    }
+    for (int c = 1; c <= cols; ++c) {
+      const uint16_t cell = screen.cells[(r - 1) * VIDEO_COLS + c - 1];
+      set_attr(cell >> 8, out);
+      put_glyph(cell & 0xFF, out);
+    }
+  }
+  out += "\x1b[0m";
+  // The cursor where a normal end leaves it: on its line when in column 1,
+  // else at the start of the next; below the last row when that is past the
+  // terminal's.
+  const int row = std::clamp(screen.cursor_row, 1, std::clamp(screen.rows, 1, VIDEO_ROWS));
+  const int line = screen.cursor_col > 1 ? row + 1 : row;
+  out += "\x1b[";
+  append_int(out, std::min(line, term_rows_));
+  out += 'H';
+  if (line > term_rows_) out += "\r\n";
 }
 
 void Renderer::clear_for_full(int rows, std::string& out) {
@@ -485,11 +551,13 @@ std::string Renderer::unpointer() const {
   return out;
 }
 
-void Renderer::leave(std::string& out) {
+void Renderer::leave(std::string& out, const Screen* last) {
   out += unpointer();
   pointer_row_ = pointer_col_ = 0;
   out += "\x1b[0m";
-  if (notice_) {
+  if (notice_ && last) {
+    paint_clipped(*last, out);
+  } else if (notice_) {
     out += "\r\n";
   } else {
     row_ = col_ = 0;
@@ -503,6 +571,30 @@ void Renderer::leave(std::string& out) {
   cursor_visible_ = 1;
   cursor_shape_ = -1;
   full_ = true;
+  notice_ = false;
+}
+
+std::string Renderer::to_fresh_line() const {
+  // Nothing drawn yet: the cursor is where the shell left it.
+  if (shown_rows_ == 0 && !notice_) return "";
+  int below = 0;  // the last row that shows something
+  if (notice_) {
+    below = notice_lines_;
+  } else {
+    const auto blank = [](uint16_t cell) {
+      const uint8_t ch = cell & 0xFF;
+      return (ch == ' ' || ch == 0 || ch == 0xFF) && (cell & 0x7000) == 0;
+    };
+    for (int r = shown_rows_; r > 0 && below == 0; --r) {
+      const uint16_t* row = shown_ + (r - 1) * VIDEO_COLS;
+      if (!std::all_of(row, row + VIDEO_COLS, blank)) below = r;
+    }
+    below = std::max(below, last_cursor_col_ > 1 ? last_cursor_row_ : last_cursor_row_ - 1);
+  }
+  std::string out = "\x1b[";
+  if (below == 0) return out + 'H';
+  append_int(out, below);
+  return out + "H\r\n";
 }
 
 }  // namespace dos

@@ -39,7 +39,9 @@ class Renderer {
     // The terminal erases in the current background (BCE), so a run of
     // blanks can go as one erase.
     bool erase_in_colour = true;
-    const char* name = "Quillmoor";  // in the notice for a terminal too small
+    // Esc takes the user back from every screen of the program: the notice
+    // for a terminal too small says so.
+    bool esc_goes_back = false;
   };
 
   Renderer();
@@ -60,11 +62,19 @@ class Renderer {
   // attributes reset, cursor shown in its default shape, at the start of the
   // line below the DOS cursor (or on the cursor's line when it is in column
   // 1) so that what follows goes on under the last screen. The next frame
-  // repaints everything.
-  void leave(std::string& out);
+  // repaints everything. With the program's last screen (it has ended for
+  // good) while the notice for a too small terminal shows, the rows of that
+  // screen that fit are painted in its place, cut at the terminal's edges:
+  // there is no window to enlarge any more, and what the program said last
+  // (a farewell, a question's answer) is to stay.
+  void leave(std::string& out, const Screen* last = nullptr);
 
-  // The DOS cursor's row at the last frame (1 when none yet).
-  int last_cursor_row() const { return last_cursor_row_; }
+  // The bytes that take the cursor, from anywhere, to the start of a fresh
+  // line below everything the terminal shows of the program (its cells that
+  // are not blank on black, the notice) and below the DOS cursor's line: where
+  // a shell goes on after a signal has ended the program. Empty before the
+  // first frame.
+  std::string to_fresh_line() const;
 
   // Bytes that draw the cell under the mouse pointer as video memory holds
   // it, from any terminal state; empty when no pointer is drawn. The
@@ -82,6 +92,7 @@ class Renderer {
   // cells, the pointer drawn in; a band of rows moved when that saves bytes
   // (plan_scroll), the shadow rows shifted with it; a row's changed cells.
   bool too_small(int rows, std::string& out);
+  void paint_clipped(const Screen& screen, std::string& out);
   void clear_for_full(int rows, std::string& out);
   void take_wanted(const Screen& screen, int rows);
   void scroll(int rows, const bool* changed_rows, std::string& out);
@@ -105,9 +116,10 @@ class Renderer {
   int row_ = 0, col_ = 0;    // the terminal cursor; 0: unknown
   int cursor_visible_ = -1;  // -1 unknown
   int cursor_shape_ = -1;
-  // The notice for a too small terminal is on screen, for this size.
+  // The notice for a too small terminal is on screen, for this size, in
+  // notice_lines_ rows from the top.
   bool notice_ = false;
-  int notice_cols_ = 0, notice_rows_ = 0, notice_need_ = 0;
+  int notice_cols_ = 0, notice_rows_ = 0, notice_need_ = 0, notice_lines_ = 0;
   int last_cursor_row_ = 1, last_cursor_col_ = 1;
   // Where the pointer is drawn (0: nowhere) and the cell it covers.
   int pointer_row_ = 0, pointer_col_ = 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "dos/dos.h"
 #include "dos/machine.h"
@@ -36,12 +37,17 @@ int spawnv(int mode, const char* path, const char* const argv[]) {
 namespace dos {
 
 namespace {
-constexpr unsigned long kMax32 = 0xFFFFFFFFul;
+
+// A figure as the programs print it (%lu): whole where unsigned long holds
+// it (64 bits natively), else the most it holds.
+unsigned long as_ulong(unsigned long long n) {
+  return (unsigned long)std::min<unsigned long long>(n, std::numeric_limits<unsigned long>::max());
 }
 
+}  // namespace
+
 // The far heap a DOS program could still allocate is the memory the host
-// can still give without swapping: MemAvailable of /proc/meminfo, in bytes,
-// clamped to 32 bits as the programs print it.
+// can still give without swapping: MemAvailable of /proc/meminfo, in bytes.
 unsigned long host_far_free() {
   unsigned long long kb = 0;
   if (FILE* f = std::fopen("/proc/meminfo", "r")) {
@@ -50,20 +56,20 @@ unsigned long host_far_free() {
       if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) break;
     std::fclose(f);
   }
-  return (unsigned long)std::min<unsigned long long>(kb * 1024, kMax32);
+  return as_ulong(kb * 1024);
 }
 
 // The near heap is the allocator's own: the free bytes held in the malloc
-// arena (free chunks not yet given back to the system), clamped to 32 bits.
+// arena (free chunks not yet given back to the system).
 unsigned long host_near_free() {
 #ifdef __EMSCRIPTEN__
   // The web edition's C library has only the older call, which reports the
   // same figure.
   struct mallinfo mi = mallinfo();
-  return (unsigned long)std::min<size_t>(size_t(mi.fordblks), kMax32);
+  return as_ulong(size_t(mi.fordblks));
 #else
   struct mallinfo2 mi = mallinfo2();
-  return (unsigned long)std::min<size_t>(mi.fordblks, kMax32);
+  return as_ulong(mi.fordblks);
 #endif
 }
 

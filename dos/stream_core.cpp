@@ -50,7 +50,13 @@ StreamCore::StreamCore(Options options, StreamPort& port, StreamInput& input)
       input_(input),
       renderer_(options.render),
       decoder_(options_.input),
+      by_key_(options.scripted),
       idle_looks_(options.idle_looks) {}
+
+void StreamCore::read_by_key(bool on) {
+  by_key_ = options_.scripted || on;
+  if (!by_key_) port_.pause_input(false);
+}
 
 void StreamCore::write_out() {
   if (out_.empty()) return;
@@ -96,9 +102,9 @@ void StreamCore::redraw() {
   write_out();
 }
 
-void StreamCore::leave() {
+void StreamCore::leave(bool for_good) {
   flush();
-  renderer_.leave(out_);
+  renderer_.leave(out_, for_good && have_last_ ? &last_ : nullptr);
   write_out();
 }
 
@@ -137,7 +143,7 @@ int StreamCore::quiet_polls(uint64_t now_us) {
 }
 
 bool StreamCore::read_input(uint64_t now_ms, bool& fed) {
-  if (options_.scripted) return read_scripted(now_ms, fed);
+  if (by_key_) return read_one_key(now_ms, fed);
   uint8_t buf[4096];
   const long n = port_.read(buf, sizeof buf);
   Fed sink(input_);
@@ -152,18 +158,20 @@ bool StreamCore::read_input(uint64_t now_ms, bool& fed) {
   return n >= 0;
 }
 
-// Scripted input: one key's bytes, no more (see Options::scripted).
-bool StreamCore::read_scripted(uint64_t now_ms, bool& fed) {
+// One key's bytes, no more (see Options::scripted). The first byte is there
+// (the sleep said so); each after it is looked for first, for on a terminal
+// a read with none there would wait.
+bool StreamCore::read_one_key(uint64_t now_ms, bool& fed) {
   Fed sink(input_);
   bool open = true;
-  while (!sink.fed && input_.wants_input()) {
+  for (bool first = true; !sink.fed && input_.wants_input(); first = false) {
     uint8_t b = 0;
-    if (decoder_.pending()) {
+    if (!first || decoder_.pending()) {
       const StreamPort::Peek next = port_.peek(b);
       // The rest not there yet: its deadline decides.
       if (next == StreamPort::Peek::kNone) break;
-      if (next == StreamPort::Peek::kEnded ||
-          (next == StreamPort::Peek::kPeeked && !decoder_.takes(b))) {
+      if (decoder_.pending() && (next == StreamPort::Peek::kEnded ||
+                                 (next == StreamPort::Peek::kPeeked && !decoder_.takes(b)))) {
         decoder_.expire(sink);
         continue;
       }
@@ -206,7 +214,7 @@ StreamCore::WaitEnd StreamCore::wait(int timeout_ms) {
       break;
     }
     if (wait_over(fed, now_ms)) break;
-    if (options_.scripted) port_.pause_input(!input_.wants_input());
+    if (by_key_) port_.pause_input(!input_.wants_input());
     const StreamPort::Woken woken = port_.sleep(sleep_us(now_us));
     if (woken == StreamPort::Woken::kError) {
       end = WaitEnd::kError;

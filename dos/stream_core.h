@@ -49,7 +49,7 @@ class StreamPort {
   // For scripted input (see StreamCore::Options): the byte that would be
   // read next, left where it is. kPeeked: it is in b; kNone: none is there
   // yet; kEnded: the input has ended; kCannot: this input cannot be looked
-  // into, only read.
+  // into, only read (a terminal's, when a byte is waiting).
   enum class Peek { kPeeked, kNone, kEnded, kCannot };
   virtual Peek peek(uint8_t& /*b*/) { return Peek::kCannot; }
   // While paused, a sleep does not wake for input (it is there, and is not
@@ -81,13 +81,21 @@ class StreamCore {
   static constexpr uint64_t kFrameMs = 10;
   void present(const Screen& screen);
   void flush();
-  // Hands the terminal back (see Renderer::leave), the waiting frame first.
-  void leave();
+  // Hands the terminal back (see Renderer::leave), the waiting frame first:
+  // for good (the program has ended), or to a child program.
+  void leave(bool for_good = true);
   void invalidate() { renderer_.invalidate(); }
   const Renderer& renderer() const { return renderer_; }
   void set_terminal_size(int cols, int rows) { renderer_.set_terminal_size(cols, rows); }
   // The decoder afresh (after a child program read the terminal).
   void reset_input() { decoder_ = InputDecoder(options_.input); }
+  // A terminal's input read as scripted input is (see Options::scripted),
+  // a key at a time and only as the receiver asks, but decoded as a
+  // terminal's: what this program has not asked for when it runs a child
+  // stays in the terminal for the child, as keys typed ahead stay in the
+  // BIOS's buffer on DOS. For a program that reads no mouse (whose reports
+  // come by the hundred a second).
+  void read_by_key(bool on);
 
   // The one wait for input: until input is fed, timeout_ms pass (-1: until
   // input; 0: just look at what waits), the terminal changes, or the input
@@ -127,7 +135,7 @@ class StreamCore {
   bool wait_over(bool fed, uint64_t now_ms) const;
   int64_t sleep_us(uint64_t now_us) const;
   bool read_input(uint64_t now_ms, bool& fed);
-  bool read_scripted(uint64_t now_ms, bool& fed);
+  bool read_one_key(uint64_t now_ms, bool& fed);
   bool expire(uint64_t now_ms);
   // The terminal's size asked again after a change; once the resizing has
   // stopped, the whole screen is drawn once more (settle).
@@ -145,6 +153,7 @@ class StreamCore {
   InputDecoder decoder_;
   std::string out_;
   uint64_t esc_deadline_ = 0;
+  bool by_key_ = false;  // see read_by_key; always for scripted input
   // The last screen presented, to draw again after a resize while the
   // program waits.
   uint16_t last_cells_[VIDEO_COLS * VIDEO_ROWS] = {};

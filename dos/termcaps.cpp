@@ -18,16 +18,16 @@ namespace {
 constexpr struct {
   const char* prefix;
   int colors;
-  bool bce, cursor_shapes, mouse;
+  bool bce, cursor_shapes, mouse, cursor_addressing;
 } kBuiltin[] = {
-    {"xterm-kitty", 256, true, true, true}, {"xterm-ghostty", 256, true, true, true},
-    {"xterm", 8, true, true, true},         {"tmux", 256, false, true, true},
-    {"screen", 8, false, false, true},      {"rxvt", 88, true, false, true},
-    {"foot", 256, true, true, true},        {"alacritty", 256, true, true, true},
-    {"wezterm", 256, true, true, true},     {"vte", 256, true, true, true},
-    {"linux", 8, true, false, true},        {"vt100", -1, false, false, false},
-    {"vt220", -1, false, false, false},     {"ansi", 8, true, false, false},
-    {"dumb", -1, false, false, false},
+    {"xterm-kitty", 256, true, true, true, true}, {"xterm-ghostty", 256, true, true, true, true},
+    {"xterm", 8, true, true, true, true},         {"tmux", 256, false, true, true, true},
+    {"screen", 8, false, false, true, true},      {"rxvt", 88, true, false, true, true},
+    {"foot", 256, true, true, true, true},        {"alacritty", 256, true, true, true, true},
+    {"wezterm", 256, true, true, true, true},     {"vte", 256, true, true, true, true},
+    {"linux", 8, true, false, true, true},        {"vt100", -1, false, false, false, true},
+    {"vt220", -1, false, false, false, true},     {"ansi", 8, true, false, false, true},
+    {"dumb", -1, false, false, false, false},
 };
 
 }  // namespace
@@ -43,6 +43,7 @@ TermEntry builtin_term_entry(const char* term) {
     e.bce = b.bce;
     e.cursor_shapes = b.cursor_shapes;
     e.mouse = b.mouse;
+    e.cursor_addressing = b.cursor_addressing;
     break;
   }
   if (name.ends_with("-256color")) {
@@ -78,6 +79,7 @@ TermEntry term_entry(const char* term) {
   };
   e.cursor_shapes = has_string("Ss");
   e.mouse = has_string("kmous");
+  e.cursor_addressing = has_string("cup");
   del_curterm(cur_term);
   cur_term = saved;
   return e;
@@ -110,6 +112,7 @@ TermCaps term_caps(const TermEntry& e, const char* term, const char* colorterm, 
   caps.cursor_shapes = !e.found || e.cursor_shapes || in_tmux;
   // Without a TERM nothing says the terminal reports the mouse.
   caps.mouse = term && *term && (!e.found || e.mouse || in_tmux);
+  caps.cursor_addressing = e.cursor_addressing;
   return caps;
 }
 

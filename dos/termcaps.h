@@ -10,9 +10,10 @@ namespace dos {
 
 struct TermCaps {
   ColorDepth colors = ColorDepth::kAnsi16;
-  bool bce = true;            // erases in the current background colour
-  bool cursor_shapes = true;  // knows DECSCUSR (CSI n SP q)
-  bool mouse = true;          // reports the mouse (xterm's modes, SGR coordinates)
+  bool bce = true;                // erases in the current background colour
+  bool cursor_shapes = true;      // knows DECSCUSR (CSI n SP q)
+  bool mouse = true;              // reports the mouse (xterm's modes, SGR coordinates)
+  bool cursor_addressing = true;  // places the cursor at a row and column (cup)
   bool operator==(const TermCaps&) const = default;
 };
 
@@ -22,8 +23,9 @@ struct TermEntry {
   int colors = -1;     // -1: none said
   bool rgb = false;    // direct colour (RGB, or tmux's Tc)
   bool bce = false;
-  bool cursor_shapes = false;  // Ss
-  bool mouse = false;          // kmous
+  bool cursor_shapes = false;     // Ss
+  bool mouse = false;             // kmous
+  bool cursor_addressing = true;  // cup
 };
 
 // The system's terminfo entry for term, else the built-in table's.

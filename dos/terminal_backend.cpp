@@ -1,10 +1,11 @@
 #include "dos/terminal_backend.h"
 
+#include <errno.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "dos/append.h"
 #include "dos/exec.h"
 #include "dos/tty.h"
 
@@ -12,8 +13,10 @@ namespace dos {
 
 namespace {
 
-StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty) {
+StreamCore::Options core_options(const TermCaps& caps, bool utf8, bool in_tty,
+                                 const ProgramTraits& traits) {
   StreamCore::Options o;
+  o.render.esc_goes_back = traits.esc_goes_back;
   o.render.colors = caps.colors;
   o.render.utf8 = utf8;
   o.render.cursor_shapes = caps.cursor_shapes;
@@ -34,10 +37,21 @@ void TerminalBackend::Port::write(std::string_view bytes) {
   backend_.sent_frame();
 }
 
-TerminalBackend::TerminalBackend()
+TerminalBackend::TerminalBackend(ProgramTraits traits)
     : caps_(term_caps_from_environment()),
       port_(*this),
-      core_(core_options(caps_, locale_is_utf8(), isatty(STDIN_FILENO)), port_, machine_input()) {}
+      core_(core_options(caps_, locale_is_utf8(), isatty(STDIN_FILENO), traits), port_,
+            machine_input()) {}
+
+std::string TerminalBackend::cannot_draw() const {
+  if (!isatty(STDOUT_FILENO)) return "needs a terminal to draw on; standard output is not one";
+  if (!caps_.cursor_addressing) {
+    const char* term = getenv("TERM");
+    return std::string("needs a terminal that can place its cursor; TERM=") + (term ? term : "") +
+           " cannot";
+  }
+  return "";
+}
 
 TerminalBackend::~TerminalBackend() {
   if (started_) finish();
@@ -66,10 +80,13 @@ void TerminalBackend::take_terminal() {
   core_.set_terminal_size(cols, rows);
   core_.invalidate();
   core_.reset_input();
+  // A program that reads no mouse takes from the terminal only the keys it
+  // asks for: the rest are there for the child it runs next.
+  core_.read_by_key(in_tty_ && !mouse_on_);
 }
 
 void TerminalBackend::give_back_terminal(bool for_child) {
-  core_.leave();
+  core_.leave(!for_child);
   if (mouse_on_) port_.write(kMouseOff);
   if (for_child)
     tty_hand_over();
@@ -87,16 +104,15 @@ void TerminalBackend::finish() {
 void TerminalBackend::sent_frame() {
   // What a signal writes to give the terminal back: CAN first ends whatever
   // escape sequence a frame was in the middle of; then the pointer taken
-  // off the screen, the modes reset and the cursor below the last screen.
+  // off the screen, the modes reset and the cursor on a fresh line below the
+  // last screen, for the shell's next words.
   std::string bytes = "\x18";
   bytes += core_.renderer().unpointer();
   bytes += "\x1b[0m";
   if (mouse_on_) bytes += kMouseOff;
   bytes += "\x1b[?25h";
   if (caps_.cursor_shapes) bytes += "\x1b[0 q";
-  bytes += "\x1b[";
-  append_int(bytes, core_.renderer().last_cursor_row());
-  bytes += "H\r\n";
+  bytes += core_.renderer().to_fresh_line();
   tty_set_restore(bytes);
 }
 
@@ -135,9 +151,10 @@ int TerminalBackend::quiet_polls() {
 
 int TerminalBackend::spawn(const char* path, const char* const argv[]) {
   // The child finds the terminal as a shell would leave it, but for the
-  // signal keys (see tty_hand_over). Keys this program has not read are
-  // dropped: the child cannot have them, and once it has run they are not
-  // this program's.
+  // signal keys (see tty_hand_over), with the keys typed ahead that this
+  // program has not taken from it (see take_terminal). Keys it has taken but
+  // not read are dropped: the child cannot have them, and once it has run
+  // they are not this program's.
   give_back_terminal(true);
   drop_typeahead();
   const int result = exec_wait(path, argv);
@@ -156,13 +173,21 @@ void TerminalBackend::mouse_wanted() {
   // killed outright gets no reports.
   if (!mouse_ || mouse_on_) return;
   mouse_on_ = true;
+  core_.read_by_key(false);
   port_.write(kMouseOn);
   tty_set_resume(kMouseOn);
   sent_frame();
 }
 
-int run_program(int (*program)()) {
-  TerminalBackend backend;
+int run_program(int (*program)(), ProgramTraits traits) {
+  TerminalBackend backend(traits);
+  // Escape sequences in a file, or on a terminal that would print them as
+  // they come, are no screen: a failure of the setting, said before
+  // anything is read or written.
+  if (const std::string why = backend.cannot_draw(); !why.empty()) {
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    return 1;
+  }
   return run_hosted(backend, program);
 }
 

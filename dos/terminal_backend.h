@@ -16,8 +16,13 @@ namespace dos {
 
 class TerminalBackend : public HostBackend {
  public:
-  TerminalBackend();
+  explicit TerminalBackend(ProgramTraits traits = {});
   ~TerminalBackend() override;  // restores the terminal when still set up
+
+  // Why the program's screen cannot be drawn on its output (a sentence
+  // without a capital), or empty when it can: the output is not a terminal,
+  // or TERM names one that cannot place its cursor.
+  std::string cannot_draw() const;
 
   // Takes the terminal: raw keys, the signal handlers that give it back on
   // every way out, and mouse reports once the program uses the mouse.

@@ -11,6 +11,9 @@
 
 namespace dos {
 
+TtyPort::TtyPort(int in_fd, int out_fd)
+    : in_fd_(in_fd), out_fd_(out_fd), in_tty_(isatty(in_fd) == 1) {}
+
 TtyPort::~TtyPort() {
   for (int fd : peek_pipe_)
     if (fd >= 0) close(fd);
@@ -67,6 +70,10 @@ TtyPort::Woken TtyPort::sleep(int64_t t) {
 }
 
 StreamPort::Peek TtyPort::peek(uint8_t& b) {
+  if (in_tty_) {
+    struct pollfd p = {in_fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 ? Peek::kCannot : Peek::kNone;
+  }
   const off_t at = lseek(in_fd_, 0, SEEK_CUR);
   if (at >= 0) {
     const ssize_t n = pread(in_fd_, &b, 1, at);

@@ -10,7 +10,7 @@ namespace dos {
 
 class TtyPort : public StreamPort {
  public:
-  TtyPort(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  TtyPort(int in_fd, int out_fd);
   ~TtyPort() override;
   TtyPort(const TtyPort&) = delete;
   TtyPort& operator=(const TtyPort&) = delete;
@@ -25,7 +25,8 @@ class TtyPort : public StreamPort {
   Change take_change() override;
   void size(int& cols, int& rows) override;
   // A file's byte at its offset; a pipe's next byte, copied without taking
-  // it (tee).
+  // it (tee). A terminal's cannot be looked at, only read: kCannot says one
+  // is waiting, kNone that none is yet.
   Peek peek(uint8_t& b) override;
   void pause_input(bool paused) override { paused_ = paused; }
 
@@ -34,6 +35,7 @@ class TtyPort : public StreamPort {
 
  private:
   int in_fd_, out_fd_;
+  bool in_tty_;
   bool in_open_ = true;
   bool out_open_ = true;  // watched by the sleeps' polls
   bool paused_ = false;

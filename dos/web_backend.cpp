@@ -99,7 +99,7 @@ class WebBackend : public HostBackend {
 
 }  // namespace
 
-int run_program(int (*program)()) {
+int run_program(int (*program)(), ProgramTraits) {
   WebBackend backend;
   // The page learns the exit code here, or from the runtime after exit().
   const int rc = run_hosted(backend, program);

@@ -180,6 +180,43 @@ TEST(MouseDriver, PositionsClampToTheRanges) {
   }
 }
 
+// A terminal larger than the screen reports the blank area beside and below
+// it too: a press there is no press, nor is its release wherever that comes,
+// and the pointer stops at the screen's edge. A press on the screen that is
+// let go beside it is a click like any other.
+TEST(MouseDriver, PressesBesideTheScreenAreNotPassedOn) {
+  struct Report {
+    int col, row, buttons;  // as the terminal reports them
+    uint16_t word;          // what function 3 reads then
+    int at_col, at_row;
+  };
+  const struct {
+    const char* what;
+    std::vector<Report> reports;
+  } cases[] = {
+      {"a click beside the screen", {{95, 5, 1, 0, 80, 5}, {95, 5, 0, 0, 80, 5}}},
+      {"a click below the mode's rows", {{10, 30, 1, 0, 10, 25}, {10, 30, 0, 0, 10, 25}}},
+      {"pressed beside, let go on the screen",
+       {{95, 5, 1, 0, 80, 5}, {10, 5, 1, 0, 10, 5}, {10, 5, 0, 0, 10, 5}}},
+      {"pressed on the screen, let go beside",
+       {{10, 5, 1, 1, 10, 5}, {95, 5, 1, 1, 80, 5}, {95, 5, 0, 0, 80, 5}}},
+      {"another button pressed on the screen while the one pressed beside is held",
+       {{95, 5, 1, 0, 80, 5}, {10, 5, 3, 2, 10, 5}, {10, 5, 2, 2, 10, 5}, {10, 5, 0, 0, 10, 5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::Headless h;
+    mouse(0);
+    for (const Report& r : c.reports) {
+      dos::feed_mouse(r.col, r.row, r.buttons);
+      const Regs read = mouse(3);
+      EXPECT_EQ(read.r_bx, r.word) << r.col << "," << r.row << " buttons " << r.buttons;
+      EXPECT_EQ(read.r_cx, (r.at_col - 1) * 8);
+      EXPECT_EQ(read.r_dx, (r.at_row - 1) * 8);
+    }
+  }
+}
+
 TEST(MouseDriver, ButtonWordAndPixelFeed) {
   dos::Headless h;
   textmode(C4350);
@@ -352,8 +389,15 @@ TEST(FreeMemory, FiguresComeFromTheBackEnd) {
   dos::Headless h(o);
   EXPECT_EQ(farcoreleft(), 123456u);
   EXPECT_EQ(coreleft(), 4321u);
-  EXPECT_GT(dos::host_far_free(), 0u) << "MemAvailable read from the host";
-  EXPECT_LE(dos::host_far_free(), 0xFFFFFFFFul);
+  // The host's own figure, whole: MemAvailable, which moves a little
+  // between two reads.
+  unsigned long long kb = 0;
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string name; meminfo >> name && name != "MemAvailable:";) meminfo.ignore(256, '\n');
+  meminfo >> kb;
+  ASSERT_GT(kb, 0u);
+  const double far = double(dos::host_far_free()), want = double(kb) * 1024;
+  EXPECT_NEAR(far, want, want / 20);
 }
 
 }  // namespace

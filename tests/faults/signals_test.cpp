@@ -42,6 +42,14 @@ TEST_F(Signals, SigtermInEveryScreenEndsTheProgramAndGivesTheTerminalBack) {
          ASSERT_TRUE(p.WaitFor("PRESS A KEY"));
        }},
   };
+  // The pane's rows, the blank ones at the end cut.
+  const auto rows = [](const std::string& screen) {
+    std::vector<std::string> lines;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  };
   Open();
   for (const auto& s : screens) {
     SCOPED_TRACE(s.name);
@@ -49,8 +57,22 @@ TEST_F(Signals, SigtermInEveryScreenEndsTheProgramAndGivesTheTerminalBack) {
     Start(s.program);
     s.reach(*this);
     if (HasFatalFailure()) return;
+    Until([] { return false; }, 300);
+    const std::vector<std::string> shown = rows(Pane::Screen());
     Kill(WaitForPid(s.program), SIGTERM);
     EXPECT_EQ(Ended(), 128 + SIGTERM);
+    // The shell goes on below all that the screen showed, which stands whole
+    // above its words (scrolled up by the few lines they take, at most).
+    ASSERT_TRUE(WaitFor("ended" + std::to_string(runs_)));
+    const std::vector<std::string> after = rows(Pane::Screen());
+    size_t up = 0;
+    const auto stands = [&] {
+      for (size_t r = up; r < shown.size(); ++r)
+        if (r - up >= after.size() || after[r - up] != shown[r]) return false;
+      return after.size() > shown.size() - up;
+    };
+    while (up < 5 && !stands()) ++up;
+    EXPECT_TRUE(stands()) << "after:\n" << Pane::Screen();
   }
 }
 
@@ -134,25 +156,21 @@ TEST_F(Signals, HangupInTheMiddleOfAPiece) {
       << "the reader outlived its terminal";
 }
 
-// Output into a pipe whose reader has gone: nothing the program draws is
-// seen again, so it ends as for a hang-up, the keyboard given back, instead
-// of waiting unseen for keys.
-TEST_F(Signals, OutputThatIsGoneEndsTheProgramAsAHangup) {
-  const char* programs[] = {"opener", "QMR1.DAT", "QMR0.DAT -M 640x480x256"};
+// Output into a pipe whose reader has gone: nothing the picture viewer draws
+// is seen again, so it ends as for a hang-up, the keyboard given back,
+// instead of waiting unseen for keys. (The opener and the sections refuse
+// output that is not a terminal from the start.)
+TEST_F(Signals, OutputThatIsGoneEndsTheViewerAsAHangup) {
   Open();
-  for (const char* program : programs) {
-    SCOPED_TRACE(program);
-    const fs::path status = dir_ / "status";
-    fs::remove(status);
-    // The pipe's first byte read, then it closes; the program's own exit
-    // status is kept, the pipeline's is head's.
-    Start(std::string(program) + "; echo $? > " + shell_quote(status.string()) +
-              "; } | head -c 1 >/dev/null",
-          "{ LANG=C.UTF-8");
-    EXPECT_EQ(Ended(), 0);
-    ASSERT_TRUE(WaitForFile(status));
-    EXPECT_EQ(std::atoi(read_file(status).c_str()), 128 + SIGHUP);
-  }
+  const fs::path status = dir_ / "status";
+  // The pipe's first byte read, then it closes; the program's own exit
+  // status is kept, the pipeline's is head's.
+  Start("QMR0.DAT -M 640x480x256; echo $? > " + shell_quote(status.string()) +
+            "; } | head -c 1 >/dev/null",
+        "{ LANG=C.UTF-8");
+  EXPECT_EQ(Ended(), 0);
+  ASSERT_TRUE(WaitForFile(status));
+  EXPECT_EQ(std::atoi(read_file(status).c_str()), 128 + SIGHUP);
 }
 
 TEST_F(Signals, AChildThatCrashesLeavesTheOpenerWorking) {
@@ -206,6 +224,21 @@ TEST_F(Chain, KeysTypedWithAChildsStartAreNotReplayedAfterIt) {
   BackToLauncher(child);
   Until([] { return false; }, 1500);
   EXPECT_EQ(Pid("QMR1.DAT"), -1) << "section 1 ran from a key typed before section 2";
+  LeaveOpener();
+}
+
+// "2" and Enter in one burst, as a paste or a fast typist on a loaded
+// machine sends them: the opener takes the "2", and the Enter stays for
+// section 2, as a DOS child finds the keys typed ahead of it in the BIOS's
+// buffer. It opens the first item of the section's menu.
+TEST_F(Chain, KeysTypedAheadOfASectionReachIt) {
+  Open();
+  const int child = StartSectionTwo("2 Enter");
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(WaitFor("Read:"));
+  Key("Escape");
+  ASSERT_TRUE(WaitFor("Read:", false));
+  BackToLauncher(child);
   LeaveOpener();
 }
 

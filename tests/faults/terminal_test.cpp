@@ -120,9 +120,10 @@ TEST_F(Terminal, TooSmallForTheModeSaysSoAndRedrawsWhenEnlarged) {
     const char* notice;
     const char* then;  // shown once the window is big enough
     int big_rows;
+    bool esc;  // Esc goes back, and the notice says so
   } cases[] = {
-      {"QMR1.DAT", 80, 25, "needs an 80x50 terminal; this one is 80x25.", "Information", 50},
-      {"opener", 60, 20, "needs an 80x25 terminal; this one is 60x20.", "Choice:", 25},
+      {"QMR1.DAT", 80, 25, "needs an 80x50 terminal; this one is 80x25.", "Information", 50, true},
+      {"opener", 60, 20, "needs an 80x25 terminal; this one is 60x20.", "Choice:", 25, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -130,6 +131,7 @@ TEST_F(Terminal, TooSmallForTheModeSaysSoAndRedrawsWhenEnlarged) {
     Start(c.program);
     ASSERT_TRUE(WaitFor(c.notice));
     EXPECT_EQ(Screen().find(c.then), std::string::npos);
+    EXPECT_EQ(Screen().find("press Esc to go back.") != std::string::npos, c.esc) << Screen();
     Tmux("resize-window -t t -x 80 -y " + std::to_string(c.big_rows));
     ASSERT_TRUE(WaitFor(c.then));
     EXPECT_EQ(Screen().find("needs an"), std::string::npos);
@@ -166,14 +168,44 @@ TEST_F(Terminal, OnlyTheSectionsAskForTheMouse) {
 
 // Usable without colour: menus, a piece and an article, keys only.
 TEST_F(Terminal, WithoutColour) {
-  for (const char* term : {"dumb", "vt100"}) {
-    SCOPED_TRACE(term);
-    Open();
-    Start("QMR1.DAT", std::string("LANG=C.UTF-8 TERM=") + term);
-    ASSERT_TRUE(WaitFor("Information"));
-    ASSERT_NO_FATAL_FAILURE(PieceThenArticle());
-    Key("Escape");
-    EXPECT_EQ(Ended(), 0);
+  Open();
+  Start("QMR1.DAT", "LANG=C.UTF-8 TERM=vt100");
+  ASSERT_TRUE(WaitFor("Information"));
+  ASSERT_NO_FATAL_FAILURE(PieceThenArticle());
+  Key("Escape");
+  EXPECT_EQ(Ended(), 0);
+}
+
+// Output that is no screen (a file, a device, a terminal that cannot place
+// its cursor): one line on standard error that names the program and what it
+// needs, exit code 1, and nothing written.
+TEST_F(Terminal, OutputThatCannotShowTheScreenIsRefused) {
+  struct Case {
+    const char* program;
+    const char* env;
+    const char* out;  // where standard output goes, after the program
+    const char* says;
+  } cases[] = {
+      {"opener", "LANG=C.UTF-8", "> ../out",
+       "opener: needs a terminal to draw on; "
+       "standard output is not one\n"},
+      {"QMR1.DAT", "LANG=C.UTF-8", "> /dev/null",
+       "QMR1.DAT: needs a terminal to draw on; "
+       "standard output is not one\n"},
+      {"opener", "LANG=C.UTF-8 TERM=dumb", "",
+       "opener: needs a terminal that can place its "
+       "cursor; TERM=dumb cannot\n"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + c.program + " " + c.out);
+    const fs::path said = dir_ / "said", out = dir_ / "out";
+    fs::remove(said);
+    WriteAll(out, "");
+    Start(std::string(c.program) + " 2> ../said " + c.out, c.env);
+    EXPECT_EQ(Ended(), 1);
+    EXPECT_EQ(read_file(said), c.says);
+    EXPECT_EQ(read_file(out), "");
   }
 }
 

@@ -409,28 +409,147 @@ TEST(Render, CursorShapeAndVisibility) {
   EXPECT_EQ(out, "\x1b[?25l");
 }
 
-TEST(Render, TooSmallTerminalGetsANoticeThenTheScreen) {
-  Renderer renderer;
-  renderer.set_terminal_size(80, 24);
-  Machine m;
-  m.rows = 50;
-  m.put(1, 1, 'Q', 0x1F);
-  std::string out;
-  renderer.frame(m.screen(), out);
-  EXPECT_NE(out.find("Quillmoor needs an 80x50 terminal; this one is 80x24. "
-                     "Please enlarge the window."),
-            std::string::npos);
-  EXPECT_NE(out.find("\x1b[8;50;80t"), std::string::npos);
-  out.clear();
-  renderer.frame(m.screen(), out);
-  EXPECT_EQ(out, "") << "the notice is not sent again while nothing changed";
+// A row of the emulated terminal as text, trailing blanks cut.
+std::string row_text(const Term& t, int row) {
+  std::string text;
+  for (int c = 1; c <= t.cols_; ++c) {
+    const char32_t ch = t.cell(c, row).chars[0];
+    text += ch ? static_cast<char>(ch) : ' ';
+  }
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
 
-  renderer.set_terminal_size(100, 60);
-  Term term(100, 60);
-  out.clear();
-  renderer.frame(m.screen(), out);
-  term.play(out);
-  expect_screen(term, m, ColorDepth::kTrueColor, true);
+// The notice for a terminal too small for the mode: broken between words to
+// fit the window, the rows it has; Esc named only for a program whose Esc
+// goes back; the window left at the size the user gave it. Once the window
+// is large enough, the screen.
+TEST(Render, TooSmallTerminalGetsANoticeThenTheScreen) {
+  struct Case {
+    int cols, rows;
+    bool esc_goes_back;
+    const char* text;
+  } cases[] = {
+      {80, 24, false,
+       "This screen needs an 80x50 terminal; this one is 80x24. Please enlarge the window."},
+      {70, 24, true,
+       "This screen needs an 80x50 terminal; this one is 70x24. Please enlarge the window, or "
+       "press Esc to go back."},
+      {14, 20, false,
+       "This screen needs an 80x50 terminal; this one is 14x20. Please enlarge the window."},
+      {12, 3, true, "This screen needs an 80x50"},  // what the rows hold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    Renderer::Options o;
+    o.esc_goes_back = c.esc_goes_back;
+    Renderer renderer(o);
+    renderer.set_terminal_size(c.cols, c.rows);
+    Machine m;
+    m.rows = 50;
+    m.put(1, 1, 'Q', 0x1F);
+    std::string out;
+    renderer.frame(m.screen(), out);
+    EXPECT_EQ(out.find("\x1b[8;"), std::string::npos) << "a request to resize the window";
+    Term term(c.cols, c.rows);
+    term.play(out);
+    std::string shown;
+    for (int r = 1; r <= c.rows; ++r) {
+      const std::string line = row_text(term, r);
+      if (!line.empty()) shown += (shown.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(shown, c.text);
+    out.clear();
+    renderer.frame(m.screen(), out);
+    EXPECT_EQ(out, "") << "the notice is not sent again while nothing changed";
+
+    renderer.set_terminal_size(100, 60);
+    Term big(100, 60);
+    out.clear();
+    renderer.frame(m.screen(), out);
+    big.play(out);
+    expect_screen(big, m, ColorDepth::kTrueColor, true);
+  }
+}
+
+// A program that ends for good while the notice shows leaves as much of its
+// last screen as fits, cut at the terminal's edges, in place of the notice,
+// the cursor where a normal end puts it: on the cursor's line when in
+// column 1, else on the next; past the last row, one row scrolled in.
+TEST(Render, EndingInATooSmallTerminalLeavesWhatFitsOfTheLastScreen) {
+  struct Case {
+    int cols, rows;
+    int cursor_row, cursor_col;
+    int want_row;  // the terminal's cursor row afterwards
+    int scrolled;  // rows scrolled off the top
+  } cases[] = {
+      {80, 24, 2, 1, 2, 0},    // the farewell
+      {70, 24, 9, 8, 10, 0},   // the banner and question after Abort
+      {80, 24, 24, 5, 24, 1},  // below the last row the terminal has
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + " cursor " +
+                 std::to_string(c.cursor_row) + "," + std::to_string(c.cursor_col));
+    Renderer renderer;
+    renderer.set_terminal_size(c.cols, c.rows);
+    Machine m;
+    const std::string farewell = "Thanks for reading, every column of it";
+    for (size_t i = 0; i < farewell.size(); ++i) m.put(int(i) + 1, 1, farewell[i], 0x07);
+    for (int col = 60; col <= 80; ++col) m.put(col, 9, '#', 0x1E);
+    m.put(1, 24, 'L', 0x4F);
+    m.put(1, 25, 'X', 0x4F);
+    m.cursor_row = c.cursor_row;
+    m.cursor_col = c.cursor_col;
+    const Screen screen = m.screen();
+    std::string out;
+    renderer.frame(screen, out);
+    ASSERT_NE(out.find("needs an"), std::string::npos);
+    renderer.leave(out, &screen);
+    Term term(c.cols, c.rows);
+    term.play(out);
+    for (int r = 1; r + c.scrolled <= c.rows; ++r) {
+      for (int col = 1; col <= c.cols; ++col) {
+        expect_cell(term, col, r, m.cells[(r + c.scrolled - 1) * VIDEO_COLS + col - 1],
+                    ColorDepth::kTrueColor, true);
+        if (HasFatalFailure()) return;
+      }
+    }
+    int col, row;
+    term.cursor(col, row);
+    EXPECT_EQ(row, c.want_row);
+    EXPECT_EQ(col, 1);
+    EXPECT_TRUE(term.cursor_visible);
+  }
+}
+
+// After a signal the shell goes on at the start of a line below all that the
+// screen shows and below the cursor's line.
+TEST(Render, AFreshLineIsBelowAllTheScreenShows) {
+  struct Case {
+    const char* what;
+    int bottom;  // the last row written (0: none), in blue so a blank shows
+    int cursor_row, cursor_col;
+    int cols;  // of the terminal: the notice shows when fewer than 80
+    const char* bytes;
+  } cases[] = {
+      {"nothing drawn yet", -1, 1, 1, 80, ""},
+      {"a blank screen", 0, 1, 1, 80, "\x1b[H"},
+      {"the cursor after a question", 9, 9, 8, 80, "\x1b[9H\r\n"},
+      {"the cursor in column 1 below it", 1, 2, 1, 80, "\x1b[1H\r\n"},
+      {"a full screen, the cursor above its end", 25, 22, 30, 80, "\x1b[25H\r\n"},
+      {"the notice, in three lines", 25, 22, 30, 40, "\x1b[3H\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Renderer renderer;
+    renderer.set_terminal_size(c.cols, 25);
+    Machine m;
+    for (int r = 1; r <= c.bottom; ++r) m.put(1, r, ' ', 0x10);
+    m.cursor_row = c.cursor_row;
+    m.cursor_col = c.cursor_col;
+    std::string out;
+    if (c.bottom >= 0) renderer.frame(m.screen(), out);
+    EXPECT_EQ(renderer.to_fresh_line(), c.bytes);
+  }
 }
 
 TEST(Render, LeavingPutsTheCursorBelowAndRepaintsAfter) {

@@ -251,4 +251,55 @@ TEST(StreamCore, ScriptedInputIsReadAKeyAtATimeAsAsked) {
   EXPECT_EQ(port.at, 0u);
 }
 
+// A terminal read a key at a time (by a program that reads no mouse): each
+// wait takes one key's bytes, a sequence whole, and leaves the rest in the
+// terminal for a child; no read is made with no byte there (on a terminal it
+// would wait), and a lone ESC is the Esc key once its rest is late.
+TEST(StreamCore, ATerminalReadAKeyAtATimeLeavesTheRestInIt) {
+  struct TerminalPort : ScriptPort {
+    std::string waiting;  // what the terminal holds
+    bool paused = false;
+    long read(uint8_t* buf, size_t cap) override {
+      EXPECT_FALSE(waiting.empty()) << "a read that would wait";
+      const size_t n = std::min(cap, waiting.size());
+      std::copy(waiting.begin(), waiting.begin() + long(n), buf);
+      waiting.erase(0, n);
+      return long(n);
+    }
+    Peek peek(uint8_t&) override { return waiting.empty() ? Peek::kNone : Peek::kCannot; }
+    Woken sleep(int64_t t) override {
+      return !paused && !waiting.empty() ? Woken::kInput : ScriptPort::sleep(t);
+    }
+    void pause_input(bool p) override { paused = p; }
+  };
+  struct Case {
+    std::string typed;
+    std::vector<std::string> keys;  // a wait's keys each
+  } cases[] = {
+      {"2\r", {"2", "\r"}},
+      {"\x1b[B2", {std::string("\0P", 2), "2"}},
+      {"\xc3\xa9z", {"\x82", "z"}},
+      {"\x1b", {"\x1b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TerminalPort port;
+    port.waiting = c.typed;
+    Keys keys;
+    StreamCore::Options o;
+    o.idle_looks = 0;
+    StreamCore core(o, port, keys);
+    core.read_by_key(true);
+    std::string left = c.typed;
+    for (const std::string& want : c.keys) {
+      keys.got.clear();
+      EXPECT_EQ(core.wait(-1), WaitEnd::kOver);
+      EXPECT_EQ(keys.got, want);
+      left.erase(0, left.size() - port.waiting.size());
+      EXPECT_EQ(port.waiting, left) << "the rest left in the terminal";
+    }
+    EXPECT_EQ(port.waiting, "");
+  }
+}
+
 }  // namespace

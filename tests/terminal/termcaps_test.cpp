@@ -18,7 +18,7 @@ TEST(TermCaps, FromTheTerminalsEntry) {
     const char* term;
     const char* colorterm;
     bool tmux;
-    TermCaps want;  // colours, bce, cursor shapes, mouse
+    TermCaps want;  // colours, bce, cursor shapes, mouse, cursor addressing
   } cases[] = {
       {"xterm", nullptr, false, {k16, true, true, true}},
       {"xterm-256color", nullptr, false, {k256, true, true, true}},
@@ -28,7 +28,7 @@ TEST(TermCaps, FromTheTerminalsEntry) {
       {"tmux-256color", nullptr, false, {k256, true, true, true}},
       {"linux", nullptr, false, {k8Bold, true, false, true}},
       {"vt100", nullptr, false, {k16, false, false, false}},
-      {"dumb", nullptr, false, {k16, false, false, false}},
+      {"dumb", nullptr, false, {k16, false, false, false, false}},
       {"xterm", "truecolor", false, {kTrue, true, true, true}},
       {"screen", "24bit", false, {kTrue, false, false, true}},
       {"tmux-256color", "", true, {k256, true, true, true}},
@@ -43,6 +43,7 @@ TEST(TermCaps, FromTheTerminalsEntry) {
     EXPECT_EQ(got.bce, c.want.bce);
     EXPECT_EQ(got.cursor_shapes, c.want.cursor_shapes);
     EXPECT_EQ(got.mouse, c.want.mouse);
+    EXPECT_EQ(got.cursor_addressing, c.want.cursor_addressing);
   }
 }
 

@@ -218,12 +218,23 @@ TEST_F(Tmux, BusyProgramSeesAKey) {
 
 TEST_F(Tmux, TooSmallTerminalGetsANoticeAndIsRedrawnWhenResized) {
   demo();
-  ASSERT_TRUE(press("h", "Quillmoor needs an 80x50 terminal; this one is 80x25."));
+  ASSERT_TRUE(press("h", "This screen needs an 80x50 terminal; this one is 80x25."));
   tmux("resize-window -t t -x 80 -y 50");
   ASSERT_TRUE(wait_for("mode 64"));
   const std::string s = screen();
   EXPECT_NE(s.find("Quillmoor terminal demo"), std::string::npos);
   EXPECT_EQ(s.find("needs an"), std::string::npos);
+}
+
+// A program that ends while its screen does not fit leaves what it wrote last
+// (the opener's farewell, or its banner after Abort), not the notice: there is
+// no window to enlarge any more.
+TEST_F(Tmux, EndingInATooSmallTerminalLeavesTheLastScreenNotTheNotice) {
+  demo();
+  ASSERT_TRUE(press("h", "This screen needs an 80x50 terminal; this one is 80x25."));
+  key("q");
+  EXPECT_TRUE(wait_for("Bye from the demo."));
+  EXPECT_EQ(screen().find("needs an"), std::string::npos) << screen();
 }
 
 TEST_F(Tmux, KeysFromAPipeAndNoMouse) {

@@ -1,10 +1,11 @@
-"""Checks every credit the issue prints against its table of artists and
-groups (content/artists.txt): the launcher's rows and the reader's menus as
-the manifest (content/issue.toml) gives them, the screens' and pieces' text
-and SAUCE records, every article's byline and the credits page; and that a
-section's menu picture carries the name its launcher row gives it. Prints
-each disagreement and fails if there is one.
-   python3 tools/credits/check_credits.py [ROOT]"""
+"""Checks every credit an issue prints against its table of artists and
+groups (its artists.txt): the launcher's rows and the reader's menus as the
+manifest gives them, the screens' and pieces' text and SAUCE records and
+every article's byline. Issue Six has two rules of its own besides: its
+credits page describes every group, and a section's menu picture carries
+the name its launcher row gives it. Prints each disagreement and fails if
+there is one. The art is read as the build's renderer (ansi2bin) draws it.
+   python3 tools/credits/check_credits.py RENDERER [ISSUE_DIR]   (default: content/, Issue Six)"""
 
 import glob
 import os
@@ -16,21 +17,27 @@ TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(TOOLS, "artgen"))
 sys.path.insert(0, os.path.join(TOOLS, "kit"))
 import manifest  # noqa: E402
+import screencheck  # noqa: E402
 from artists import Table  # noqa: E402
 
 COLS = 80
 FIELD = 31  # the characters a record's author line holds
 
-# Groups as some credits used to write them, so a stray old tag is caught too.
-OLD_TAGS = r"(?:QM|ASH|PKT|Ashfall|Paperkite|Quillmoor)"
+# Issue Six's groups as some of its credits used to write them, so a stray
+# old tag is caught too.
+OLD_TAGS = ("QM", "ASH", "PKT", "Ashfall", "Paperkite", "Quillmoor")
 
 
 class Credits:
     """The checks against one table; what they find is in `problems`."""
 
-    def __init__(self, table):
+    def __init__(self, table, old_tags=()):
         self.table = table
         self.problems = []
+        # A group written after a slash, "Name/GROUP", instead of in brackets.
+        tags = sorted(set(table.groups) | set(old_tags), key=len, reverse=True)
+        self.slashed = re.compile(r"[A-Za-z]+/(?:%s)\b" % "|".join(map(re.escape, tags)),
+                                  re.IGNORECASE) if tags else None
 
     def complain(self, where, text):
         self.problems.append("%s: %s" % (where, text))
@@ -84,7 +91,7 @@ class Credits:
                 self.complain(where, "%s [%s]: the table credits %s" %
                               (owner, inner, self.table.credit(owner)))
         unbracketed = re.sub(r"\[[^\]\n]*\]", "[]", text)
-        for m in re.finditer(r"[A-Za-z]+/" + OLD_TAGS + r"\b", unbracketed, re.IGNORECASE):
+        for m in self.slashed.finditer(unbracketed) if self.slashed else ():
             self.complain(where, "%r: groups go in brackets" % m.group(0))
         for name in people:
             for m in re.finditer(r"(?<![A-Za-z])" + re.escape(name) + r"(?![A-Za-z])", text,
@@ -114,59 +121,37 @@ def sauce_fields(data):
     return tuple(rec[a:b].decode("latin-1").strip() for a, b in ((7, 42), (42, 62), (62, 82)))
 
 
-def ansi_text(data):
-    """The text an ANSI file shows, row by row from the top (non-ASCII cells
-    as spaces),
-    and its SAUCE record's author and group. The cursor moves as on the DOS
-    console: a character in the last column takes it to the start of the
-    next row at once, and a cursor forward stops at the last column."""
-    fields = sauce_fields(data)
-    sauce = fields[1:] if fields else None
-    end = data.find(b"\x1a")
-    data = data[:end] if end >= 0 else data
-    rows, x, y = {}, 0, 0
-    i = 0
-    while i < len(data):
-        b = data[i]
-        if b == 27 and i + 1 < len(data) and data[i + 1] == ord("["):
-            j = i + 2
-            while j < len(data) and not (64 <= data[j] <= 126):
-                j += 1
-            if j < len(data) and data[j] == ord("C"):
-                arg = data[i + 2:j].decode("latin-1")
-                x = min(COLS - 1, x + (int(arg) if arg.isdigit() and int(arg) else 1))
-            i = j + 1
-            continue
-        if b == 13:
-            x = 0
-        elif b == 10:
-            y += 1
-        else:
-            row = rows.setdefault(y, [" "] * COLS)
-            row[x] = chr(b) if 32 <= b < 127 else " "
-            x += 1
-            if x == COLS:
-                x, y = 0, y + 1
-        i += 1
-    last = max(rows, default=-1)
-    text = "\n".join("".join(rows.get(r, "")).rstrip() for r in range(last + 1))
-    return text, sauce
+def ansi_text(renderer, path):
+    """The text an ANSI file shows, row by row from the top as the renderer
+    draws it (cells outside ASCII as blanks), and its SAUCE record's author
+    and group."""
+    with open(path, "rb") as f:
+        fields = sauce_fields(f.read())
+    image, _ = screencheck.render(renderer, path)
+    rows = (image[at:at + 2 * COLS:2] for at in range(0, len(image), 2 * COLS))
+    text = "\n".join("".join(chr(b) if 32 <= b < 127 else " " for b in row).rstrip()
+                     for row in rows)
+    return text, fields[1:] if fields else None
 
 
-def check_issue(root):
-    """Every credit of the issue in ROOT; the problems, one line each."""
+def check_issue(renderer, folder, issue_six=False):
+    """Every credit of the issue in FOLDER, its art drawn by RENDERER (Issue
+    Six's own rules too with issue_six); the problems, one line each, their
+    files named from the folder."""
     def rel(path):
-        return os.path.relpath(path, root)
+        return os.path.relpath(path, folder)
 
-    issue = manifest.load(os.path.join(root, "content", "issue.toml"))
-    c = Credits(Table(issue.artists))
+    issue = manifest.load(os.path.join(folder, "issue.toml"))
+    if issue.artists is None:
+        return ["issue.toml: the issue names no table of artists"]
+    c = Credits(Table(issue.artists), OLD_TAGS if issue_six else ())
 
     # The launcher's rows and the reader's menus: every item that is a
     # credit. An article's menu text is its own title or byline, checked
     # with the byline below.
     manifest_where = rel(issue.manifest)
     for sec in issue.sections:
-        c.check_by("%s:%d" % (manifest_where, sec.line),
+        c.check_by("%s:%d" % (manifest_where, sec.credit_line),
                    sec.credit[3:] if sec.credit.startswith("by ") else sec.credit)
     for v in issue.volumes:
         for m in v.menus:
@@ -188,24 +173,32 @@ def check_issue(root):
                     c.check_byline(rel(it.path) + ":2", lines[1].rstrip("\r"))
 
     # The screens and the pieces: their text and their SAUCE records.
-    arts = sorted(glob.glob(os.path.join(root, "content", "screens", "*.ans")) +
-                  glob.glob(os.path.join(root, "content", "volumes", "*", "*.ans")))
+    arts = sorted(glob.glob(os.path.join(folder, "screens", "*.ans")) +
+                  glob.glob(os.path.join(folder, "volumes", "*", "*.ans")))
     for path in arts:
-        text, sauce = ansi_text(open(path, "rb").read())
+        try:
+            text, sauce = ansi_text(renderer, path)
+        except RuntimeError as e:
+            c.complain(rel(path), "cannot be drawn: %s" % e)
+            continue
         c.check_text(rel(path), text)
         c.check_sauce(rel(path), sauce)
+    if issue_six:
+        issue_six_rules(c, issue, folder, rel)
+    return c.problems
 
-    # The credits page as a whole, and every group of the table described
-    # on it.
-    credits = os.path.join(root, "content", "volumes", "QMR7", "m1i2.txt")
+
+def issue_six_rules(c, issue, folder, rel):
+    """Issue Six's own: its credits page as a whole describes every group of
+    the table, and a section keeps one name on its launcher row and its menu
+    picture (in either case, "&" or "and")."""
+    credits = os.path.join(folder, "volumes", "QMR7", "m1i2.txt")
     page = open(credits, encoding="utf-8").read()
     c.check_text(rel(credits), page)
     for group in c.table.groups:
         if not re.search(r"^\s*" + re.escape(group) + r" \.+ ", page, re.M):
             c.complain(rel(credits), "the groups' list does not describe %s" % group)
 
-    # A section's one name: its launcher row and its menu picture's title
-    # (in either case, "&" or "and").
     def plain(name):
         return name.lower().replace("&", "and")
 
@@ -216,13 +209,17 @@ def check_issue(root):
         if plain(title) != plain("Quillmoor Six: " + v.section.title):
             c.complain(rel(picture), "titled %r, the launcher names it %r" %
                        (title, v.section.title))
-    return c.problems
 
 
 def main(argv):
-    root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(TOOLS, ".."))
+    if len(argv) not in (2, 3):
+        print("usage: check_credits.py RENDERER [ISSUE_DIR]", file=sys.stderr)
+        return 2
+    six = os.path.join(TOOLS, "..", "content")
+    folder = os.path.abspath(argv[2] if len(argv) > 2 else six)
     try:
-        problems = check_issue(root)
+        # Issue Six is the tree's own content/, as the build decides it.
+        problems = check_issue(argv[1], folder, os.path.samefile(folder, six))
     except manifest.Errors as e:
         problems = e.messages
     for p in problems:

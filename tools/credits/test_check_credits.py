@@ -1,8 +1,10 @@
 """The credits check on a small table of its own: the bylines and list
-credits it lets through and refuses, and where an ANSI file's text lands.
-   python3 tools/credits/test_check_credits.py"""
+credits it lets through and refuses; and on a copy of the example issue,
+whose every credit it checks, its art drawn by the build's renderer.
+   python3 tools/credits/test_check_credits.py RENDERER"""
 
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -11,6 +13,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_credits  # noqa: E402
 from check_credits import Credits, Table  # noqa: E402
+
+RENDERER = None  # ansi2bin, from the command line
 
 TABLE = """\
 group QM | the house.
@@ -66,24 +70,46 @@ class Bylines(unittest.TestCase):
                 self.assertEqual(bool(c.problems), refused, c.problems)
 
 
-class AnsiText(unittest.TestCase):
-    def test_the_cursor_moves_as_on_the_dos_console(self):
-        full = b"#" * 80
+class AnIssue(unittest.TestCase):
+    EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                           "harbour")
+
+    def test_any_issues_credits_are_checked_against_its_own_table(self):
+        def sauce_author(data, name):
+            rec = bytearray(data[-128:])
+            rec[42:62] = name.encode("ascii").ljust(20)
+            return data[:-128] + bytes(rec)
+
         cases = [
-            # (what, bytes, the rows it shows)
-            ("a full row wraps at once: a cursor move opens the next",
-             full + b"\x1b[5Cby Soot", ["#" * 80, "     by Soot"]),
-            ("a full row then CR LF leaves a row empty",
-             full + b"\r\nx", ["#" * 80, "", "x"]),
-            ("a cursor forward stops at the last column",
-             b"\x1b[90Cx" + b"y", [" " * 79 + "x", "y"]),
-            ("a cursor forward of none moves one", b"\x1b[0Cx", [" x"]),
+            # (what, file, change, the problem)
+            ("nothing wrong", None, None, None),
+            ("a byline of no one in the table", "volumes/HBV2/m1i1.txt",
+             lambda t: t.replace(b"by Ottilie Strand", b"by Nobody Atall"),
+             "volumes/HBV2/m1i1.txt:2: 'Nobody Atall' is not in the table"),
+            ("a piece's text crediting a group its artist is not in", "volumes/HBV1/m1i2.ans",
+             lambda t: t.replace(b"Marram [HL]", b"Marram [XL]"),
+             "volumes/HBV1/m1i2.ans: Marram [XL]: the table credits Marram [HL]"),
+            ("a piece's SAUCE author not in the table", "volumes/HBV1/m1i2.ans",
+             lambda t: sauce_author(t, "Nobody"),
+             "volumes/HBV1/m1i2.ans: SAUCE author 'Nobody' is not in the table"),
+            ("a launcher credit with the wrong group", "issue.toml",
+             lambda t: t.replace(b'"by Pennant [HL]"\ndigit', b'"by Pennant [XL]"\ndigit'),
+             "issue.toml:30: 'Pennant [XL]': the table credits Pennant [HL]"),
         ]
-        for what, data, rows in cases:
-            with self.subTest(what):
-                text, _ = check_credits.ansi_text(data)
-                self.assertEqual(text.split("\n"), rows)
+        for what, name, change, problem in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as scratch:
+                folder = os.path.join(scratch, "issue")
+                shutil.copytree(self.EXAMPLE, folder)
+                if name:
+                    path = os.path.join(folder, name)
+                    with open(path, "rb") as f:
+                        data = change(f.read())
+                    with open(path, "wb") as f:
+                        f.write(data)
+                self.assertEqual(check_credits.check_issue(RENDERER, folder),
+                                 [problem] if problem else [])
 
 
 if __name__ == "__main__":
+    RENDERER = os.path.abspath(sys.argv.pop(1))
     unittest.main()

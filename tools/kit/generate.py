@@ -41,7 +41,11 @@ def c_string(text):
 
 
 def cmake_list(values):
-    return " ".join('"%s"' % str(v).replace("\\", "/") for v in values)
+    """CMake quoted arguments, one a value, each taken as it stands."""
+    def quoted(v):
+        return '"%s"' % "".join("\\" + c if c in '\\"$' else c for c in str(v))
+
+    return " ".join(quoted(v) for v in values)
 
 
 KIND = {"article": "ItemKind::Article", "ansi": "ItemKind::Ansi", "picture": "ItemKind::Picture"}
@@ -136,9 +140,8 @@ def launch_header(issue, head):
              "inline constexpr int LAUNCH_ENTRIES = %d;" % len(issue.sections),
              "inline constexpr LaunchEntry LaunchTable[LAUNCH_ENTRIES] = {"]
     for s in issue.sections:
-        row = "%-*s\u25a0 %-*s" % (manifest.TITLE_CELLS + 1, s.title, manifest.CREDIT_CELLS,
-                                   s.credit)
-        lines.append("    {%s, %d, '%d', %s}," % (c_string(row), 14 + s.entry, s.digit,
+        lines.append("    {%s, %d, '%d', %s}," % (c_string(manifest.launch_row(s)), 14 + s.entry,
+                                                 s.digit,
                                                  c_string(s.program)))
     lines.append("};")
     return "\n".join(lines) + "\n"
@@ -166,7 +169,7 @@ def layout(issue, v, head):
              "# (- for the packer's choice), rows a piece may draw on, source, where the",
              "# manifest names it.",
              "volume %s %d" % (v.name, v.maxlines)]
-    where = os.path.relpath(issue.manifest)
+    where = os.path.relpath(issue.manifest, issue.root)  # messages name files from the folder
     for m in v.menus:
         for it in m.items:
             if it.kind in ("article", "ansi"):
@@ -227,8 +230,7 @@ def contents_json(issue, head):
         "farewell": issue.farewell,
         "sections": [{
             "title": s.title,
-            "row": "%-*s\u25a0 %-*s" % (manifest.TITLE_CELLS + 1, s.title,
-                                        manifest.CREDIT_CELLS, s.credit),
+            "row": manifest.launch_row(s),
             "digit": str(s.digit),
             "program": s.program,
             "datafile": v.datafile,

@@ -6,7 +6,9 @@ from here.
     import manifest
     issue = manifest.load("content/issue.toml")   # raises manifest.Errors
 
-Every problem is named with the manifest's (or the text's) file and line."""
+Every problem is named with the manifest's (or the text's) file and line,
+the file from the issue's folder. The screens are checked at build time,
+when the renderer is built (screencheck.py)."""
 
 import os
 import re
@@ -20,8 +22,13 @@ MOST_LINES = 250
 CENTERX = 40
 BOX_LEFT, BOX_RIGHT = 22, 58  # the pop-up box stays on the picture's blank half
 LONGEST_ITEM = 2 * (CENTERX - BOX_LEFT - 2) + 1  # 34 would reach column 21
-TITLE_CELLS = 13  # the launcher row: title, a small square, the credit
+# The launcher's row of a section, 36 cells written from column 29: the
+# title in 14 (at most 13 characters and a blank at least), the small
+# square, then the credit in 21 (a blank and at most 20 characters).
+TITLE_CELLS = 13
 CREDIT_CELLS = 20
+ROW_CELLS = 36
+FIELD_CELLS = 31  # an article's title and author line, in its record
 MOST_SECTIONS = 7  # the launcher's rows 15 to 21, between its rules
 KINDS = ("article", "ansi", "picture")
 # The 256-colour modes the picture viewer shows (viewer/args.cpp).
@@ -138,23 +145,23 @@ class Issue:
     """The issue as the build sees it; `volumes` and `sections` in order."""
 
 
-def _rel(path):
-    try:
-        rel = os.path.relpath(path)
-    except ValueError:
-        return path
-    return path if rel.startswith("..") else rel
+def _rel(path, root):
+    """How messages name a file: from the issue's folder, or whole when it
+    lies outside it."""
+    rel = os.path.relpath(path, root)
+    return path if rel == ".." or rel.startswith(".." + os.sep) else rel
 
 
 def load(path, draft=False):
     """Reads and checks the manifest. With draft, a missing text or piece is
     no error: the packer makes it an empty record."""
     path = os.path.abspath(path)
-    where = _rel(path)
+    where = os.path.basename(path)
     try:
-        raw = open(path, "rb").read()
+        with open(path, "rb") as f:
+            raw = f.read()
     except OSError as e:
-        raise Errors(["%s: cannot read the manifest: %s" % (where, e.strerror)])
+        raise Errors(["%s: cannot read the manifest: %s" % (path, e.strerror)])
     try:
         text = raw.decode("utf-8")
         data = tomllib.loads(text)
@@ -172,17 +179,22 @@ def load(path, draft=False):
 class _Checker:
     def __init__(self, path, data, lines, draft):
         self.path = path
-        self.where = _rel(path)
         self.root = os.path.dirname(path)
+        self.where = self.rel(path)
         self.data = data
         self.lines = lines
         self.draft = draft
         self.errors = []
         self.warnings = []
 
-    def complain(self, line, text):
-        self.errors.append("%s:%d: %s" % (self.where, line, text) if line else
-                           "%s: %s" % (self.where, text))
+    def rel(self, path):
+        return _rel(path, self.root)
+
+    def complain(self, line, text, where=None):
+        """A problem at a line of the manifest, or of another file."""
+        where = where or self.where
+        self.errors.append("%s:%d: %s" % (where, line, text) if line else
+                           "%s: %s" % (where, text))
 
     def at(self, header, key, fallback):
         return self.lines.key(header, key) or fallback
@@ -246,13 +258,21 @@ class _Checker:
         path = os.path.normpath(os.path.join(self.root, rel))
         if not os.path.isfile(path):
             if optional or self.draft:
-                self.warnings.append("%s:%d: %s %s is missing" % (self.where, line, what, _rel(path)))
+                self.warnings.append("%s%s: %s %s is missing" % (
+                    self.where, ":%d" % line if line else "", what, self.rel(path)))
             else:
-                self.complain(line, "%s %s is missing" % (what, _rel(path)))
+                self.complain(line, "%s %s is missing" % (what, self.rel(path)))
         return path
 
     def issue(self):
         d = self.data
+        odd = sorted(set(self.root) & set('";\\'))
+        if odd:
+            # CMake splits its lists at a ';' and writes its own files with
+            # the paths in quotes, as they are.
+            self.errors.append("%s: the folder's path holds %s, which the build cannot take in a "
+                               "path; rename the folder" %
+                               (self.root, " and ".join(map(repr, odd))))
         issue = Issue()
         issue.manifest = self.path
         issue.root = self.root
@@ -330,8 +350,9 @@ class _Checker:
             sec = Item(line=line, entry=i + 1)
             sec.title = self.screen_text(self.string(s, "title", h, line, what),
                                          self.at(h, "title", line), "the title", TITLE_CELLS)
+            sec.credit_line = self.at(h, "credit", line)
             sec.credit = self.screen_text(self.string(s, "credit", h, line, what),
-                                          self.at(h, "credit", line), "the credit", CREDIT_CELLS)
+                                          sec.credit_line, "the credit", CREDIT_CELLS)
             sec.digit = self.integer(s, "digit", h, line, what, 1, 9)
             if sec.digit is not None:
                 if sec.digit in digits:
@@ -502,6 +523,9 @@ class _Checker:
                 it.path = self.source(os.path.join("volumes", v.name, it.file), line, what + "'s")
                 if text is None and it.kind == "article":
                     text = self.title_of(it.path, show, line, what)
+                    if text is not None:
+                        it.text = text  # checked as its record's field, which is narrower
+                        return it
             if text is None and it.kind == "ansi":
                 self.complain(line, "%s needs a text for its menu" % what)
             if text is None and it.kind == "article":
@@ -521,23 +545,41 @@ class _Checker:
         except OSError:
             return
         if head[:6] not in (b"GIF87a", b"GIF89a"):
-            self.complain(line, "%s: %s is not a GIF" % (what, _rel(it.source)))
+            self.complain(line, "%s: %s is not a GIF" % (what, self.rel(it.source)))
             return
         size = "%dx%d" % (int.from_bytes(head[6:8], "little"), int.from_bytes(head[8:10], "little"))
         if it.mode and not it.mode.startswith(size + "x"):
-            self.complain(line, "%s: %s is %s, its mode %s" % (what, _rel(it.source), size, it.mode))
+            self.complain(line, "%s: %s is %s, its mode %s" %
+                          (what, self.rel(it.source), size, it.mode))
 
     def title_of(self, path, show, line, what):
-        """The article's title line, or its author line."""
+        """The article's title line, or its author line: the menu's text for
+        it, checked as the record's field it also is."""
         try:
             with open(path, encoding="utf-8-sig") as f:
                 head = [f.readline().rstrip("\r\n") for _ in range(2)]
         except OSError:
             return None  # named missing already
         except UnicodeDecodeError:
-            self.complain(line, "%s's %s is not UTF-8 text" % (what, _rel(path)))
+            self.complain(line, "%s's %s is not UTF-8 text" % (what, self.rel(path)))
             return None
-        return head[1] if show == "byline" else head[0]
+        n, part = (2, "author line") if show == "byline" else (1, "title")
+        text, where = head[n - 1], self.rel(path)
+        ok = True
+        for col, ch in enumerate(text, 1):
+            if ord(ch) < 32 or ord(ch) == 127:
+                self.complain(n, "%d: control character U+%04X" % (col, ord(ch)), where)
+                ok = False
+            elif cp437(ch) is None:
+                self.complain(n, "%d: character U+%04X %r has no code page 437 form" %
+                              (col, ord(ch), ch), where)
+                ok = False
+        if len(text) > FIELD_CELLS:
+            self.complain(n, "%s is %d characters, the field holds %d" %
+                          (part, len(text), FIELD_CELLS), where)
+        elif not text:
+            self.complain(n, "the %s is empty, and the menu shows it" % part, where)
+        return text if ok else ""
 
     def headings_fit(self, v):
         spans = []
@@ -553,6 +595,13 @@ class _Checker:
                     self.complain(m.line, "%s menu %d's heading overlaps menu %d's on the toolbar" %
                                   (v.name, m.number, n))
             spans.append((m.number, m.column, end))
+
+
+def launch_row(section):
+    """A section's row on the launcher, as the opener writes it."""
+    row = "%-*s\u25a0 %-*s" % (TITLE_CELLS + 1, section.title, CREDIT_CELLS, section.credit)
+    assert len(row) == ROW_CELLS, row
+    return row
 
 
 def slots(volume):

@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     for (const auto& line : errors) std::fprintf(stderr, "error: %s\n", line.c_str());
     fs::remove(out, ignored);
     fs::remove(offsets, ignored);
-    std::fprintf(stderr, "packer: %s not built\n", out.string().c_str());
+    std::fprintf(stderr, "packer: %s not built; the files named are in %s\n", out.string().c_str(),
+                 fs::current_path(ignored).string().c_str());
     return 1;
   }
 

@@ -185,7 +185,8 @@ std::optional<Layout> read_layout(const std::filesystem::path& file,
       errors.push_back(where + "not a record: " + line);
       return std::nullopt;
     }
-    // Named as the build's messages name files: from where it runs.
+    // Named as the build's messages name files: from where it runs, the
+    // issue's folder.
     std::error_code ec;
     const auto near = std::filesystem::proximate(f[6], ec);
     slot.source = ec ? f[6] : near.string();
