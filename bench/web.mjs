@@ -245,6 +245,12 @@ if (!Array.isArray(issue.files)) {
   server.overrides.set('/issue.json', Buffer.from(JSON.stringify(issue)));
 }
 server.overrides.set('/issue/QMR7.DAT', volume);
+// The piece as a terminal needs it (its CP437 glyphs as UTF-8), for the
+// second peer: xterm.js absorbing the whole piece.
+const high = [...issue.cp437];
+const pieceUtf8 = Buffer.from([...volume.subarray(first, volume.length - 1)]
+  .map(b => b < 128 ? String.fromCharCode(b) : high[b - 128]).join(''), 'utf8');
+server.overrides.set('/piece.utf8', pieceUtf8);
 async function piece(access) {
   const s = await Visit.open(browser, url + (access ? '' : '&access=off'));
   await s.waitFor('Choice:');
@@ -330,8 +336,29 @@ async function replayed() {
     el.remove();
     return { ms, frames: frames.length, bytes: frames.reduce((n, f) => n + f.length, 0) };
   });
+  // The second peer: the same kind of terminal absorbing the whole piece's
+  // UTF-8 in 64 KiB writes, as from a pty, to the last parsed and drawn.
+  const absorb = await s.page.evaluate(async () => {
+    const bytes = new Uint8Array(await (await fetch('piece.utf8')).arrayBuffer());
+    const t = window.quillmoor.term;
+    const el = document.createElement('div');
+    el.style.cssText = 'position:fixed;left:0;top:0;z-index:10;background:#000';
+    document.body.appendChild(el);
+    const peer = new t.constructor({ ...t.options, cols: t.cols, rows: t.rows });
+    peer.open(el);
+    const start = performance.now();
+    await new Promise(done => {
+      for (let at = 0; at < bytes.length; at += 65536)
+        peer.write(bytes.subarray(at, at + 65536), at + 65536 >= bytes.length ? done : undefined);
+    });
+    await new Promise(drawn => requestAnimationFrame(() => drawn()));
+    const ms = performance.now() - start;
+    peer.dispose();
+    el.remove();
+    return ms / 1000;
+  });
   await s.page.close();
-  return { secs, replay };
+  return { secs, replay, absorb };
 }
 const runs = [];
 for (let i = 0; i < PIECE_RUNS; i++) {
@@ -346,6 +373,9 @@ console.log(`\n== A ${MB} MB ANSI piece streamed in the page, medians of ${PIECE
 console.log(`  Enter to its prompt: ${fmt(secs, 2)} s (${fmt(Math.min(...runs.map(r => r.secs)), 2)} to ${fmt(Math.max(...runs.map(r => r.secs)), 2)}), ${fmt(MB / secs, 2)} MB/s (natively: bench/stream_piece.py ${build})`);
 console.log(`  peer: xterm.js with the page's options fed the page's ${writes} writes ` +
   `(${fmt(sent / 1e6, 2)} MB): ${fmt(peer, 3)} s; the page ${fmt(ratio, 2)}x, the median of each run's ratio (goal: 2x)`);
+const whole = median(runs.map(r => r.absorb)), against = median(runs.map(r => r.secs / r.absorb));
+console.log(`  peer: the same terminal absorbing the whole piece's UTF-8 (${fmt(pieceUtf8.length / 1e6, 2)} MB, ` +
+  `64 KiB writes): ${fmt(whole, 3)} s; the page ${fmt(against, 2)}x`);
 
 await browser.close();
 await server.close();

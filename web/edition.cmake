@@ -27,9 +27,11 @@ set(QM_WEB_LINK
 
 # Optimised for speed, not size: a reader streams a piece a byte at a time
 # through the machine, and every program module together is a small part of
-# the page's transfer.
-add_compile_options(-O2)
-add_link_options(-O2)
+# the page's transfer. (emcc takes -Os over a later -O2, so the build type's
+# own flags are replaced.)
+foreach(lang C CXX)
+  string(REPLACE "-Os" "-O2" CMAKE_${lang}_FLAGS_MINSIZEREL "${CMAKE_${lang}_FLAGS_MINSIZEREL}")
+endforeach()
 
 # memory.copy in the module itself: the machine copies its 8000-byte screen
 # at every poll, which would otherwise be a call out to JS each time.
