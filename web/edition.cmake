@@ -19,11 +19,11 @@ endforeach()
 set(QM_WEB_LINK
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_ES6 -sENVIRONMENT=web
     -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS
-    -sTOTAL_STACK=1048576
-    # Functions that never wait for the page, though Asyncify cannot see it
-    # (they call through pointers): left as they are, they cost no check a
-    # call.
-    -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.json)
+    -sTOTAL_STACK=1048576)
+# A reader's record and console driver never wait for the page, though
+# Asyncify cannot see it (they call through pointers): left as they are,
+# they cost a piece's bytes no check a call.
+set(QM_WEB_READER_LINK -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.json)
 
 # Optimised for speed, not size: a reader streams a piece a byte at a time
 # through the machine, and every program module together is a small part of
