@@ -51,44 +51,6 @@ class AnsiInterpreter {
   }
   void feed(AnsiTarget& target, const uint8_t* bytes, std::size_t n);
   void feed(AnsiTarget& target, uint8_t byte) { feed(target, &byte, 1); }
-  // One byte, when it is what most of art is: a character of text short of
-  // the last column of a row shown, or a byte of a colour sequence (ESC [,
-  // digits, ';', 'm'). False, with nothing done, for any other byte: feed
-  // it then. Neither needs the cursor's checks that a feed begins with.
-  bool feed_plain(uint16_t* cells, int rows, int& x, int y, uint64_t& dirty, uint8_t b) {
-    switch (state_) {
-      case State::Ground:
-        if (b == 0x1B) {
-          state_ = State::Escape;
-          return true;  // a control: DOS counts no column for it
-        }
-        if (b < 0x20 || b == 0x7F || below_ || unsigned(x) >= unsigned(kLastCol) ||
-            unsigned(y) >= unsigned(rows))
-          return false;
-        cells[y * kCols + x] = uint16_t(b | (attr_ << 8));
-        dirty |= uint64_t(1) << y;
-        ++x;
-        break;
-      case State::Escape:
-        if (b != '[') return false;
-        open_csi();
-        break;
-      case State::Csi:
-        if (b >= '0' && b <= '9')
-          params_[count_] = uint8_t(params_[count_] * 10 + (b - '0'));
-        else if (b == ';')
-          next_param();
-        else if (b == 'm')
-          end_sgr();
-        else
-          return false;
-        break;
-      default:
-        return false;
-    }
-    ++column_;
-    return true;
-  }
   // Drops a sequence or string left open, keeping the attribute and modes:
   // a new piece of output then starts on plain text.
   constexpr void restart() { state_ = State::Ground; }

@@ -7,8 +7,11 @@
 #include "dos/machine.h"
 
 int kbhit() {
-  dos::Machine& m = dos::machine();
-  dos::poll(m);
+  // As it is: a poll skipped leaves standard output's bytes waiting, and
+  // finds no key.
+  dos::Machine& m = dos::the_machine;
+  if (dos::poll_skipped(m)) return 0;
+  dos::poll_now();
   return m.keys.empty() ? 0 : 1;
 }
 

@@ -81,6 +81,7 @@ void present_now() { present(); }
 
 void poll_now() {
   Machine& m = machine();
+  m.quiet_polls = 0;
   const PollMark now = mark_of(m);
   bool changed = !(now == m.seen);
   if (changed) m.seen = now;
@@ -115,8 +116,10 @@ void poll_now() {
   const bool idle = m.keys.empty() && !changed;
   if (!m.backend) return;
   // A piece streaming polls after every byte; between the back end's frames
-  // and looks at the input such a poll has nothing to do.
-  if (!idle && !m.latch.held) {
+  // and looks at the input such a poll has nothing to do. Only while no key
+  // waits: a poll skipped then finds the keyboard empty, as keys come in
+  // only at polls not skipped.
+  if (!idle && !m.latch.held && m.keys.empty()) {
     const int quiet = m.backend->quiet_polls();
     if (quiet > 0) {
       m.quiet_polls = quiet - 1;
@@ -162,13 +165,16 @@ bool buffer_has_room(Machine& m) {
 
 }  // namespace
 
+// A key let in between polls (not by a wait) ends the polls granted quiet.
 void feed_key(uint8_t byte) {
   Machine& m = machine();
+  m.quiet_polls = 0;
   if (buffer_has_room(m)) m.keys.push_back(byte);
 }
 
 void feed_extended(uint8_t scan) {
   Machine& m = machine();
+  m.quiet_polls = 0;
   if (!buffer_has_room(m)) return;
   m.keys.push_back(0);
   m.keys.push_back(scan);

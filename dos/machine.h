@@ -19,6 +19,8 @@ inline constexpr uint16_t kBlank = 0x0720;  // space, light grey on black
 // How many polls after the last write through the video buffer's address
 // the whole screen is still compared (see poll).
 inline constexpr int kDirectPolls = 256;
+// Standard output's bytes that wait for the console driver at the most.
+inline constexpr uint32_t kOutBlock = 4096;
 
 // A text window: 1-based screen coordinates, edges included.
 struct Window {
@@ -121,6 +123,11 @@ struct Machine {
   PressLatch latch;
   // Busy polls the back end has said find nothing due (see poll).
   int quiet_polls = 0;
+  // Standard output written a byte at a time waits here for the console
+  // driver, which takes it a block at a time: before any other service
+  // reads or changes the machine (see machine()), or when the block is full.
+  uint32_t out_count = 0;
+  uint8_t out_bytes[kOutBlock] = {};
 };
 
 // Marks rows first..last (1-based screen rows) as written.
@@ -129,10 +136,20 @@ inline void touch_rows(Machine& m, int first, int last) {
 }
 
 // The one machine, there before any of the program's static objects may use
-// the console.
+// the console. Standard output's byte and a key test's skipped poll take it
+// as it is; every other service asks machine(), which first puts what
+// standard output has waiting on the screen. A program that writes through
+// the video buffer's address takes it again to write (video_memory), so its
+// cells land after the bytes it wrote before.
+inline constinit Machine the_machine;
+
+// Standard output's waiting bytes through the console driver.
+void flush_output(Machine& m);
+
 inline Machine& machine() {
-  static constinit Machine m;
-  return m;
+  if (the_machine.out_count != 0) [[unlikely]]
+    flush_output(the_machine);
+  return the_machine;
 }
 
 // printf formatting into a string, whatever its length; empty on a bad format.
@@ -165,21 +182,24 @@ void present();
 // A key or mouse poll: presents, then lets input in. A program whose poll
 // finds nothing waiting and nothing changed since its previous poll is idle:
 // it sleeps until input instead of spinning.
-void poll_now();
+[[gnu::cold]] void poll_now();
 
 // A key or mouse poll. A program busy writing (a piece streaming, a key test
 // after every byte) polls far more often than a frame or a look at the input
 // can be due: the polls the back end said are quiet are skipped here, each
 // for a counter's step, as long as the program wrote since the last poll
-// not skipped. An idle program's poll is never skipped: nothing written, it
-// is judged in full.
-inline void poll(Machine& m) {
-  if (m.quiet_polls > 0 && (m.dirty_rows != 0 || m.output_bytes != m.seen.output_bytes)) {
-    --m.quiet_polls;
-    return;
-  }
-  poll_now();
+// not skipped (standard output's bytes waiting are such writing). An idle
+// program's poll is never skipped: nothing written, it is judged in full.
+// True when skipped; the keyboard is then empty (see poll_now).
+inline bool poll_skipped(Machine& m) {
+  // Below 0 after the step, the poll is judged in full, which sets the
+  // counter afresh.
+  return (m.out_count != 0 || m.dirty_rows != 0 || m.output_bytes != m.seen.output_bytes) &&
+         --m.quiet_polls >= 0;
 }
-inline void poll() { poll(machine()); }
+inline void poll(Machine& m) {
+  if (!poll_skipped(m)) poll_now();
+}
+inline void poll() { poll(the_machine); }
 
 }  // namespace dos

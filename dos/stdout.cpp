@@ -26,24 +26,28 @@ void stdout_write(const char* bytes, std::size_t n) {
 
 void stdout_reset_parse() { dos::machine().ansi.restart(); }
 
-namespace {
+namespace dos {
 
-// Out of the way of the plain byte's few instructions.
-[[gnu::noinline]] int write_byte(uint8_t b) {
-  stdout_write(reinterpret_cast<const char*>(&b), 1);
-  return b;
+void flush_output(Machine& m) {
+  // Emptied first: the driver's bell asks for the machine again.
+  const uint32_t n = m.out_count;
+  m.out_count = 0;
+  AnsiTarget target{m.video, m.rows, &m.cx, &m.cy, &ring, &m.dirty_rows};
+  m.ansi.feed(target, m.out_bytes, n);
+  m.output_bytes += n;
 }
 
-}  // namespace
+}  // namespace dos
 
-// A piece goes out a byte at a time: most of its bytes need no more than
-// their cell or their digit.
+// A piece goes out a byte at a time with a key test after each, and most of
+// those polls are skipped: its bytes wait, and the driver takes them in
+// blocks, as it would take a write of many.
 int stdout_putc(int c) {
-  dos::Machine& m = dos::machine();
-  const uint8_t b = uint8_t(c);
-  if (!m.ansi.feed_plain(m.video, m.rows, m.cx, m.cy, m.dirty_rows, b)) return write_byte(b);
-  ++m.output_bytes;
-  return b;
+  dos::Machine& m = dos::the_machine;
+  if (m.out_count >= dos::kOutBlock) [[unlikely]]
+    dos::flush_output(m);
+  m.out_bytes[m.out_count++] = uint8_t(c);
+  return uint8_t(c);
 }
 
 int stdout_puts(const char* s) {

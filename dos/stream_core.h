@@ -125,7 +125,7 @@ class StreamCore {
   // and halved when they took longer, at most kMostQuietPolls. The clock is
   // then read once for that many polls, and a look is at most that span late.
   static constexpr uint64_t kQuietSpanUs = 200;
-  static constexpr int kMostQuietPolls = 1024;
+  static constexpr int kMostQuietPolls = 4096;
   int quiet_polls(uint64_t now_us);
 
  private:

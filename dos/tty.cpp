@@ -382,14 +382,4 @@ uint64_t monotonic_us() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
 }
 
-uint64_t coarse_ms() {
-#ifdef CLOCK_MONOTONIC_COARSE
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-#else
-  return monotonic_ms();
-#endif
-}
-
 }  // namespace dos

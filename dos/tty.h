@@ -97,10 +97,5 @@ bool locale_is_utf8();
 // The monotonic clock.
 uint64_t monotonic_us();
 inline uint64_t monotonic_ms() { return monotonic_us() / 1000; }
-// The same clock at the kernel's last tick (a few milliseconds), read
-// without asking the hardware: for a busy program's polls, which come at
-// every byte of a streaming piece, where the precise clock would cost more
-// than the byte. It lags monotonic_ms by less than a tick.
-uint64_t coarse_ms();
 
 }  // namespace dos

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "minimod/audio_libs.h"
@@ -18,12 +19,21 @@
 
 namespace {
 
+// The frames the audio thread asks for at a time: at the opener's 10 kHz,
+// 0.8 s of song a wake-up. Background music needs no low latency (the song
+// starts at once), and each wake-up renders from cold caches on a processor
+// woken for it: the fewer, the cheaper the song. Stopping does not wait for
+// the last request (see modstop).
+constexpr Uint16 kBlockFrames = 8192;
+
 struct Kit {
   std::mutex lock;  // the song, between the audio thread and the calls
   std::unique_ptr<minimod::Song> song;
   std::array<int, 4> volumes{255, 255, 255, 255};
   SDL_AudioDeviceID device = 0;
   bool sdl_audio = false;
+  // Closes the device of a song stopped (see modstop).
+  std::thread closer;
 };
 
 // Never destroyed: an audio thread still running at exit must not find the
@@ -81,12 +91,6 @@ class BlockedSignals {
  private:
   sigset_t old_;
 };
-
-// The frames the audio thread asks for at a time: at the opener's 10 kHz,
-// 0.8 s of song a wake-up. Background music needs no low latency (the song
-// starts at once, and stops when the device is closed), and each wake-up
-// renders from cold caches: the fewer, the cheaper the song.
-constexpr Uint16 kBlockFrames = 8192;
 
 // Opens the system's audio output at the song's rate, in the 16-bit stereo
 // the decoder renders, so that SDL passes the frames on as they are; it
@@ -157,6 +161,8 @@ void modsetup(const char* filename, int16_t /*songend*/, int16_t /*effects*/, ui
       k.song = std::move(song);
     }
     if (device >= 0 && device < MOD_DEVICE_NONE) {
+      // The last song's device closed first: SDL is the kit's again.
+      if (k.closer.joinable()) k.closer.join();
       k.device = open_output(rate);
       if (k.device) minimod::sdl()->PauseAudioDevice(k.device, 0);
     }
@@ -168,10 +174,21 @@ void modstop() {
   Kit& k = kit();
   // A device or the audio subsystem exists only when SDL was loaded.
   if (k.device) {
-    minimod::sdl()->CloseAudioDevice(k.device);  // waits for the audio thread to leave the song
+    // Paused, the device asks for nothing more: once this returns, its
+    // thread is done with the song.
+    minimod::sdl()->PauseAudioDevice(k.device, 1);
+    // Closing waits for that thread to end its sleep and the device to
+    // drain, a few of its requests' time: done aside, so that the program
+    // goes on at once.
+    BlockedSignals blocked;
+    if (k.closer.joinable()) k.closer.join();
+    k.closer = std::thread([device = k.device] {
+      minimod::sdl()->CloseAudioDevice(device);
+      minimod::sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+    });
     k.device = 0;
-  }
-  if (k.sdl_audio) {
+    k.sdl_audio = false;
+  } else if (k.sdl_audio) {
     minimod::sdl()->QuitSubSystem(SDL_INIT_AUDIO);
     k.sdl_audio = false;
   }

@@ -1,10 +1,5 @@
 // Article records of the volume data file and the pager that pages through
 // them in the article frame.
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <climits>
-
 #include "dos/conio.h"
 #include "dos/dos.h"
 #include "dos/keys.h"
@@ -208,36 +203,6 @@ void WriteHeaderField(const uint8_t (&field)[31], int row) {
 }
 
 }  // namespace
-
-RecordReader::RecordReader(FILE* fp) : fp_(fp) {
-  const long here = fp ? std::ftell(fp) : -1;
-  if (here < 0) return;
-  // A stream in memory has no descriptor, and ends where its buffer does.
-  const int fd = fileno(fp);
-  struct stat st {};
-  if (fd < 0)
-    left_ = LONG_MAX;
-  else if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > here)
-    left_ = static_cast<long>(st.st_size) - here;
-}
-
-RecordReader::~RecordReader() {
-  if (at_ != end_) std::fseek(fp_, -static_cast<long>(end_ - at_), SEEK_CUR);
-}
-
-bool RecordReader::Fill() {
-  if (left_ <= 0) return false;
-  const std::size_t got =
-      std::fread(block_, 1, static_cast<std::size_t>(std::min<long>(left_, sizeof block_)), fp_);
-  if (got == 0) {
-    left_ = 0;
-    return false;
-  }
-  left_ -= static_cast<long>(got);
-  at_ = 0;
-  end_ = got;
-  return true;
-}
 
 bool SeekArticle() {
   if (!dfp || article < 1 || article > volume->MENUS * 8) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "reader/record.h"
 #include "reader/volumes/table.h"
 
 int reader_main();
@@ -57,34 +58,6 @@ extern uint8_t Author[31];
 extern int16_t lastline;
 extern int16_t currentline;
 extern int32_t percent;
-// A record's fields end at either marker byte.
-inline bool IsEndMarker(int c) { return c == 0xFF || c == 0xFA; }
-// Reads a record of the data file from where the file stands, a byte at a
-// time, taken from blocks read ahead; when done, the file stands after the
-// last byte taken, as if read a byte at a time. The file ends at the size it
-// had when the reading began: beyond it, and on any other file that is not
-// a regular one, every field reads as empty, so an endless stream can never
-// keep a field going. A stream in memory (no descriptor) reads to its end.
-class RecordReader {
- public:
-  explicit RecordReader(FILE* fp);
-  ~RecordReader();
-  RecordReader(const RecordReader&) = delete;
-  RecordReader& operator=(const RecordReader&) = delete;
-  // The next byte of the current field, or -1 at its end.
-  int Next() {
-    if (at_ == end_ && !Fill()) return -1;
-    const int c = block_[at_++];
-    return IsEndMarker(c) ? -1 : c;
-  }
-
- private:
-  bool Fill();
-  FILE* fp_;
-  long left_ = 0;  // bytes of the file still to come
-  std::size_t at_ = 0, end_ = 0;
-  uint8_t block_[32768];
-};
 // Moves the data file to the current article's record; false when there is
 // no file or no such record.
 bool SeekArticle();

@@ -20,6 +20,18 @@ set(QM_WEB_LINK
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_ES6 -sENVIRONMENT=web
     -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS
     -sTOTAL_STACK=1048576)
+# A reader's record and console driver never wait for the page, though
+# Asyncify cannot see it (they call through pointers): left as they are,
+# they cost a piece's bytes no check a call.
+set(QM_WEB_READER_LINK -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.json)
+
+# Optimised for speed, not size: a reader streams a piece a byte at a time
+# through the machine, and every program module together is a small part of
+# the page's transfer. (emcc takes -Os over a later -O2, so the build type's
+# own flags are replaced.)
+foreach(lang C CXX)
+  string(REPLACE "-Os" "-O2" CMAKE_${lang}_FLAGS_MINSIZEREL "${CMAKE_${lang}_FLAGS_MINSIZEREL}")
+endforeach()
 
 # memory.copy in the module itself: the machine copies its 8000-byte screen
 # at every poll, which would otherwise be a call out to JS each time.

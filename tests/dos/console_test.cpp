@@ -2,7 +2,11 @@
 // scrolling, control bytes, text modes and the start-up colours.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dos/conio.h"
 #include "dos/dos.h"
@@ -215,6 +219,77 @@ TEST(StandardOutput, ScrollsTheScreenOfTheModeShown) {
   stdout_puts("x\n");
   EXPECT_EQ(h.ch(1, 24), 'x');
   EXPECT_EQ(h.cell(1, 26), 0x0741) << "rows the mode hides are left alone";
+}
+
+// A byte at a time, standard output waits for the console driver, which
+// takes it in blocks: the screen, the cursor and the bells come out as for
+// the same bytes written at once, whether the key tests between the bytes
+// are skipped (a back end that grants quiet polls) or judged in full.
+TEST(StandardOutput, AByteAtATimeEndsAsAllAtOnce) {
+  std::string piece;  // colours, text, wraps, tabs, moves, bells; blocks long
+  for (int i = 0; piece.size() < 3 * 4096 + 17; ++i) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "\x1b[%d;%dm", 30 + i % 8, 40 + i / 8 % 8);
+    piece.append(colour).append(size_t(i % 90), char(0xB0 + i % 3));
+    piece.append(i % 5 ? "\r\n" : "\t\x1b[2A\x1b[5C\a");
+  }
+  struct Seen {
+    std::vector<uint16_t> cells;
+    int x, y, bells;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto seen = [](const dos::Headless& h) {
+    Seen s{{}, h.cursor_x(), h.cursor_y(), h.bells()};
+    for (int row = 1; row <= 25; ++row)
+      for (int col = 1; col <= VIDEO_COLS; ++col) s.cells.push_back(h.cell(col, row));
+    return s;
+  };
+  Seen at_once;
+  {
+    dos::Headless h;
+    stdout_write(piece.data(), piece.size());
+    at_once = seen(h);
+  }
+  struct Granting : dos::Headless {
+    int quiet_polls() override { return 1000; }
+  };
+  for (const bool grants : {false, true}) {
+    SCOPED_TRACE(grants ? "polls skipped" : "polls in full");
+    std::unique_ptr<dos::Headless> h =
+        grants ? std::make_unique<Granting>() : std::make_unique<dos::Headless>();
+    for (char c : piece) {
+      stdout_putc(c);
+      kbhit();
+    }
+    EXPECT_EQ(seen(*h), at_once);
+  }
+  dos::Headless h;
+  for (char c : piece) stdout_putc(c);
+  EXPECT_EQ(seen(h), at_once) << "with no poll between the bytes";
+}
+
+// Whatever the program does next finds the bytes waiting on the screen.
+TEST(StandardOutput, TheBytesWaitingAreThereForEveryServiceAfter) {
+  const struct {
+    const char* what;
+    bool (*after)();  // after "ab" and a bell at 1,1; false if it saw them not
+    const char* row1;
+    int x;
+  } cases[] = {
+      {"the console writes after them", [] { return cputs("c") == 'c'; }, "abc", 4},
+      {"the cursor asked for", [] { return wherex() == 3; }, "ab", 3},
+      {"the video buffer read", [] { return video_memory()[1] == (0x0700 | 'b'); }, "ab", 3},
+      {"a delay", [] { return delay(0), true; }, "ab", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::Headless h;
+    for (char b : std::string("ab\a")) stdout_putc(b);
+    EXPECT_TRUE(c.after());
+    EXPECT_EQ(h.text(1, 1, int(std::strlen(c.row1))), c.row1);
+    EXPECT_EQ(h.cursor_x(), c.x);
+    EXPECT_EQ(h.bells(), 1);
+  }
 }
 
 }  // namespace

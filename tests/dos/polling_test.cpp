@@ -127,8 +127,8 @@ TEST(Polling, IdleOnlyWhenNothingChangedAndNothingWaits) {
 // A back end may tell that a busy program's polls have nothing to do (no
 // frame, no look at the input due), and for how many: those are skipped
 // without asking it again while the program writes, but never an idle one,
-// nor one after the screen was shown; what the next present shows is the
-// screen as it is then.
+// nor one after the screen was shown or with a key waiting; what the next
+// present shows is the screen as it is then.
 TEST(Polling, BusyPollsTheBackEndCallsQuietAreSkipped) {
   struct Quiet : Recorder {
     int quiet = 3;
@@ -160,6 +160,13 @@ TEST(Polling, BusyPollsTheBackEndCallsQuietAreSkipped) {
   putch('y');
   kbhit();
   EXPECT_EQ(rec.asked, 5) << "a present ends what was granted";
+  dos::feed_key('k');  // let in between polls
+  putch('u');
+  EXPECT_EQ(kbhit(), 1) << "a key fed ends what was granted";
+  putch('t');
+  EXPECT_EQ(kbhit(), 1) << "no poll is skipped while a key waits";
+  EXPECT_EQ(rec.asked, 5);
+  getch();
   rec.log.clear();
   putch('z');
   dos::feed_mouse(1, 1, 1);  // a press to be latched

@@ -1,6 +1,10 @@
 // Article records as the pager reads them: fields, markers and the layout of
 // the body into lines.
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/reader/fixture.h"
 
@@ -182,6 +186,57 @@ TEST_F(RecordTest, NothingOfOneArticleStaysForTheNext) {
   EXPECT_EQ(reader::lastline, 1);
   EXPECT_EQ(Line(2), std::string(81, ' '));
   EXPECT_EQ(Line(30), std::string(81, ' '));
+}
+
+// Fields end at either marker wherever it falls in the blocks read ahead,
+// and when the reading stops the file stands after the last byte taken.
+TEST_F(RecordTest, FieldsReadAheadInBlocksAreAsReadAByteAtATime) {
+  constexpr long B = long(reader::RecordReader::kBlock);
+  const struct {
+    const char* what;
+    std::vector<long> markers;  // where in the file, from 0
+  } cases[] = {
+      {"none", {}},
+      {"the first byte of the record", {7}},
+      {"the last byte of a block and the first of the next", {B - 1, B}},
+      {"two in a row, then one a block later", {100, 101, B + 100}},
+      {"the last byte of the file", {2 * B + 49}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file(2 * B + 50, 'x');
+    for (size_t i = 0; i < file.size(); ++i) file[i] = char('a' + i % 26);
+    for (size_t i = 0; i < c.markers.size(); ++i) file[size_t(c.markers[i])] = i % 2 ? END2 : END;
+    std::ofstream("DATA", std::ios::binary) << file;
+    // What a byte at a time from offset 7 would make of it.
+    std::vector<std::string> fields(1);
+    for (size_t i = 7; i < file.size(); ++i) {
+      if (file[i] == END || file[i] == END2)
+        fields.emplace_back();
+      else
+        fields.back() += file[i];
+    }
+    FILE* f = std::fopen("DATA", "rb");
+    ASSERT_NE(f, nullptr);
+    for (size_t taken = 1; taken <= fields.size(); ++taken) {
+      std::fseek(f, 7, SEEK_SET);
+      long after = 7;
+      {
+        reader::RecordReader in(f);
+        for (size_t n = 0; n < taken; ++n) {
+          std::string got;
+          for (int b = in.Next(); b >= 0; b = in.Next()) got += char(b);
+          ASSERT_EQ(got, fields[n]) << "field " << n;
+          after += long(got.size()) + 1;  // and its marker
+        }
+        if (taken == fields.size()) {
+          EXPECT_EQ(in.Next(), -1) << "past the end of the file";
+        }
+      }
+      EXPECT_EQ(std::ftell(f), std::min(after, long(file.size()))) << taken << " fields taken";
+    }
+    std::fclose(f);
+  }
 }
 
 }  // namespace
