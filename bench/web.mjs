@@ -305,12 +305,16 @@ async function replayed() {
   });
   // Timed in the page, as the peer is: from the key's event to the prompt in
   // xterm.js's buffer and the frame after it drawn.
+  // The key's listener is in place before the key is sent: an evaluate not
+  // waited for may reach the page after the key has.
+  await s.page.evaluate(() => {
+    window.qmKeyAt = 0;
+    addEventListener('keydown', () => { window.qmKeyAt = performance.now(); }, { capture: true, once: true });
+  });
   const shown = s.page.evaluate(() => new Promise(resolve => {
-    let start = 0;
     const given = performance.now();
-    addEventListener('keydown', () => { start = performance.now(); }, { capture: true, once: true });
     (function look() {
-      const t = window.quillmoor.term;
+      const t = window.quillmoor.term, start = window.qmKeyAt;
       let seen = false;
       for (let y = 0; y < t.rows && start && !seen; y++)
         seen = t.buffer.active.getLine(y)?.translateToString(true).includes('PRESS A KEY');
