@@ -240,7 +240,10 @@ void InputDecoder::feed(const uint8_t* data, size_t n, InputSink& sink) {
       &InputDecoder::x10,      &InputDecoder::linux_f, &InputDecoder::utf8,
   };
   static_assert(std::size(kSteps) == static_cast<size_t>(State::kUtf8) + 1);
-  for (size_t i = 0; i < n; ++i) (this->*kSteps[static_cast<int>(state_)])(data[i], sink);
+  for (size_t i = 0; i < n; ++i) {
+    const Step step = kSteps[static_cast<size_t>(state_)];
+    (this->*step)(data[i], sink);
+  }
 }
 
 void InputDecoder::sequence(uint8_t b, InputSink& sink) {
