@@ -256,7 +256,8 @@ const high = [...issue.cp437];
 const pieceUtf8 = Buffer.from([...volume.subarray(first, volume.length - 1)]
   .map(b => b < 128 ? String.fromCharCode(b) : high[b - 128]).join(''), 'utf8');
 server.overrides.set('/piece.utf8', pieceUtf8);
-async function piece(access) {
+// A page with the piece highlighted in the first section's menu.
+async function beforePiece(access) {
   const s = await Visit.open(browser, url + (access ? '' : '&access=off'));
   await s.waitFor('Choice:');
   // A page whose terminal has xterm.js's screen reader mode: that is its layer.
@@ -267,6 +268,10 @@ async function piece(access) {
   await s.waitFor('VGA Artwork');
   await s.key('ArrowRight');
   await sleep(500);
+  return s;
+}
+async function piece(access) {
+  const s = await beforePiece(access);
   const t0 = Date.now();
   await s.key('Enter');
   await s.waitFor('PRESS A KEY', true, 600000);
@@ -286,14 +291,7 @@ if (!PIECE_ONLY) {
 
 // One run: the piece in the page, then the page's own writes replayed.
 async function replayed() {
-  const s = await Visit.open(browser, url);
-  await s.waitFor('Choice:');
-  await s.key('n');
-  await s.waitFor(LAUNCHER);
-  await s.key('1');
-  await s.waitFor('VGA Artwork');
-  await s.key('ArrowRight');
-  await sleep(500);
+  const s = await beforePiece(true);
   // Every write to xterm.js from here on is kept: the page's own frames.
   await s.page.evaluate(() => {
     const t = window.quillmoor.term, write = t.write.bind(t);

@@ -206,6 +206,19 @@ export class Visit {
     await this.key('n');
     return this.waitFor(LAUNCHER_ROW);
   }
+  // From the banner to the first section's ANSI piece, streamed to its
+  // flashing prompt.
+  async toPiece() {
+    if (!(await this.toLauncher())) return false;
+    await this.key('1');
+    if (!(await this.waitFor('Editorial'))) return false;
+    await this.settled();
+    await this.key('ArrowRight');
+    if (!(await this.waitFor('by Cinder '))) return false;
+    await this.settled();
+    await this.key('Enter');
+    return this.waitFor('PRESS A KEY', true, 30000);
+  }
   async type(text) { await this.page.keyboard.type(text); }
 
   // The middle of a text cell (1-based) in the page's coordinates.

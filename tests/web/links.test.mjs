@@ -60,15 +60,7 @@ test('the address follows the reader, and Back and Forward move within the magaz
 // flashing prompt.
 test('the address and the words follow a piece at its flashing prompt', async () => {
   const v = await Visit.open(browser, server.url);
-  assert.ok(await v.toLauncher());
-  await v.key('1');
-  assert.ok(await v.waitFor('Editorial'));
-  await v.settled();
-  await v.key('ArrowRight');
-  assert.ok(await v.waitFor('by Cinder '));
-  await v.settled();
-  await v.key('Enter');
-  assert.ok(await v.waitFor('PRESS A KEY', true, 30000));
+  assert.ok(await v.toPiece());
   assert.ok(await hashIs(v, '#1/2/1/open'), `the piece: ${await hash(v)}`);
   assert.ok(await v.waitUntil(() => document.getElementById('access').textContent.includes('by Cinder')),
     'the words name the piece');

@@ -176,15 +176,7 @@ test('the canvas follows writes that move rows and cells', async () => {
 // each change, white, grey, dark grey and grey again.
 test("a piece's prompt flashes on the canvas at its rate", async () => {
   const v = await Visit.open(browser, server.url);
-  assert.ok(await v.toLauncher());
-  await v.key('1');
-  assert.ok(await v.waitFor('Editorial'));
-  await v.settled();
-  await v.key('ArrowRight');
-  assert.ok(await v.waitFor('by Cinder '));
-  await v.settled();
-  await v.key('Enter');
-  assert.ok(await v.waitFor('PRESS A KEY', true, 30000));
+  assert.ok(await v.toPiece());
   const [col, row] = await v.find('PRESS A KEY');
   // The brightest pixel of the prompt's row over the cells of "P", sampled
   // for 1.2 s.
